@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+// What a message box is, without the widget: logic asks for a message by its kind and
+// the numbers of its text and title; the window layer shows it (or a test records it).
+enum class MsgKind {
+    Plain = 0,
+    Information = 64,
+    Error = 16,
+    Question = 32 + 4, // Yes and No
+};
+
+enum class MsgAnswer {
+    Ok = 1,
+    Yes = 6,
+    No = 7,
+};
+
+// Title number 0: no title of its own, the box shows the application title "Morenda".
+struct Message
+{
+    MsgKind kind = MsgKind::Plain;
+    int text = 0;
+    int title = 0;
+};
+
+using MessageSink = std::function<MsgAnswer(const Message &)>;
