@@ -1,0 +1,106 @@
+#include "pictures.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <array>
+
+static void initPictureResources()
+{
+    Q_INIT_RESOURCE(morenda);
+}
+
+namespace {
+
+// The only place that knows where the pictures are stored.
+const std::array<const char *, 12> bigPictures = {
+    "area_passed", "area_failed", "final_1", "final_2", "final_3", "final_4",
+    "final_5",     "digit_1",     "digit_2", "digit_3", "digit_4", "digit_5",
+};
+const std::array<const char *, 2> smallPictures = {"row_good", "row_bad"};
+
+const char *const entryProperty = "pictureEntry";
+
+QPixmap render(const char *name)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QString::fromLatin1(name);
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QString cacheKey = key + QLatin1Char('@') + QString::number(ratio);
+    if (const auto found = cache.constFind(cacheKey); found != cache.cend())
+        return *found;
+
+    initPictureResources();
+    QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(key));
+    if (!renderer.isValid())
+        return {};
+    const QSize size = renderer.defaultSize();
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    cache.insert(cacheKey, pixmap);
+    return pixmap;
+}
+
+} // namespace
+
+namespace Pictures {
+
+int count(PictureList list)
+{
+    return list == PictureList::ImgBig ? int(bigPictures.size()) : int(smallPictures.size());
+}
+
+QPixmap picture(PictureList list, int entry)
+{
+    if (entry < 1 || entry > count(list))
+        return {};
+    return render(list == PictureList::ImgBig ? bigPictures.at(entry - 1) : smallPictures.at(entry - 1));
+}
+
+QPixmap clock()
+{
+    return render("clock");
+}
+
+QPixmap calendar()
+{
+    return render("calendar");
+}
+
+QIcon windowIcon()
+{
+    QIcon icon;
+    icon.addPixmap(render("icon"));
+    return icon;
+}
+
+void show(QLabel &control, PictureList list, int entry)
+{
+    const QPixmap pixmap = picture(list, entry);
+    if (pixmap.isNull()) {
+        clear(control);
+        return;
+    }
+    control.setPixmap(pixmap);
+    control.setProperty(entryProperty, entry);
+}
+
+void clear(QLabel &control)
+{
+    control.clear();
+    control.setProperty(entryProperty, 0);
+}
+
+int shownEntry(const QLabel &control)
+{
+    return control.property(entryProperty).toInt();
+}
+
+} // namespace Pictures

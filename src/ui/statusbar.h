@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QStatusBar>
+#include <QWidget>
+
+#include <vector>
+
+#include "ui/pictures.h"
+
+class QLabel;
+class QTimer;
+
+// One panel of the status bar: a picture and a text side by side.
+class StatusPanel final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StatusPanel)
+
+public:
+    enum class Style { Text, Time, Date }; // Time and Date keep themselves current
+    enum class AutoSize { None, Contents };
+
+    explicit StatusPanel(Style style, int minimumWidth, QWidget *parent = nullptr);
+
+    Style style() const { return m_style; }
+    QString text() const;
+    void setText(const QString &text);
+    void setPicture(PictureList list, int entry);
+    void setPicture(const QPixmap &picture);
+    int pictureEntry() const; // the list entry shown, 0 for none or a picture not from a list
+    bool hasPicture() const;
+    AutoSize autoSize() const { return m_autoSize; }
+    void setAutoSize(AutoSize autoSize);
+
+    QSize sizeHint() const override;
+
+private:
+    void refresh();
+
+    const Style m_style;
+    const int m_minimumWidth;
+    AutoSize m_autoSize = AutoSize::None;
+    QLabel *m_picture;
+    QLabel *m_text;
+    QTimer *m_timer = nullptr;
+};
+
+// A status bar of numbered panels (from 1).
+class StatusBar final : public QStatusBar
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StatusBar)
+
+public:
+    explicit StatusBar(QWidget *parent = nullptr);
+
+    StatusPanel *addPanel(StatusPanel::Style style, int minimumWidth);
+    StatusPanel *panel(int number) const; // nullptr for a panel that does not exist
+    int panelCount() const { return int(m_panels.size()); }
+
+private:
+    std::vector<StatusPanel *> m_panels;
+};
