@@ -1,0 +1,290 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ui/choicelist.h"
+#include "ui/keypreview.h"
+#include "ui/messageboxes.h"
+#include "ui/pictures.h"
+#include "ui/statusbar.h"
+
+using namespace Qt::StringLiterals;
+
+class TestToolkit final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choiceList_data();
+    void choiceList();
+    void choiceListStartsEmpty();
+    void messageBox_data();
+    void messageBox();
+    void testHandlerSeesEveryMessage();
+    void pictureSizes_data();
+    void pictureSizes();
+    void pictureControlRemembersEntry();
+    void clockAndDatePanels();
+    void panelSizesToContents();
+    void keyPreviewSeesKeysFirst();
+};
+
+void TestToolkit::choiceList_data()
+{
+    QTest::addColumn<int>("position"); // -2: select by text instead
+    QTest::addColumn<QString>("byText");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("shown");
+    // The list holds "1", "2", "3 a viac" with "2" selected before each row.
+    QTest::newRow("position of an entry") << 2 << QString() << true << 2 << u"3 a viac"_s;
+    QTest::newRow("position -1 selects none") << -1 << QString() << true << -1 << QString();
+    QTest::newRow("position past the end fails") << 3 << QString() << false << 1 << u"2"_s;
+    QTest::newRow("position below -1 fails") << -5 << QString() << false << 1 << u"2"_s;
+    QTest::newRow("text of an entry") << -2 << u"3 a viac"_s << true << 2 << u"3 a viac"_s;
+    QTest::newRow("empty text selects none") << -2 << u""_s << true << -1 << QString();
+    QTest::newRow("text of no entry fails") << -2 << u"4"_s << false << 1 << u"2"_s;
+    QTest::newRow("text compared with case") << -2 << u"3 A VIAC"_s << false << 1 << u"2"_s;
+    QTest::newRow("part of an entry fails") << -2 << u"3"_s << false << 1 << u"2"_s;
+}
+
+void TestToolkit::choiceList()
+{
+    QFETCH(int, position);
+    QFETCH(QString, byText);
+    QFETCH(bool, ok);
+    QFETCH(int, selected);
+    QFETCH(QString, shown);
+
+    QComboBox list;
+    ChoiceList::prepare(list);
+    for (const QString &entry : {u"1"_s, u"2"_s, u"3 a viac"_s})
+        ChoiceList::append(list, entry);
+    QVERIFY(ChoiceList::selectPosition(list, 1));
+
+    const bool result = position == -2 && !byText.isNull() ? ChoiceList::selectText(list, byText)
+                                                           : ChoiceList::selectPosition(list, position);
+    QCOMPARE(result, ok);
+    QCOMPARE(ChoiceList::position(list), selected);
+    QCOMPARE(ChoiceList::text(list), shown);
+    QCOMPARE(list.currentText(), shown);
+    QVERIFY(!list.isEditable());
+}
+
+void TestToolkit::choiceListStartsEmpty()
+{
+    QComboBox list;
+    list.setEditable(true);
+    ChoiceList::prepare(list);
+    ChoiceList::append(list, u"60m"_s);
+    ChoiceList::append(list, u"100m"_s);
+    QVERIFY(!list.isEditable());
+    QCOMPARE(ChoiceList::position(list), -1);
+    QCOMPARE(ChoiceList::text(list), QString());
+    QCOMPARE(ChoiceList::entries(list), QStringList({u"60m"_s, u"100m"_s}));
+}
+
+void TestToolkit::messageBox_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("title");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<bool>("clickYes");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("error with its title")
+        << int(MsgKind::Error) << 183 << u"Chyba !!!"_s << int(QMessageBox::Critical) << false << int(MsgAnswer::Ok);
+    QTest::newRow("plain without title shows Morenda")
+        << int(MsgKind::Plain) << 0 << u"Morenda"_s << int(QMessageBox::NoIcon) << false << int(MsgAnswer::Ok);
+    QTest::newRow("information")
+        << int(MsgKind::Information) << 172 << u"Správa"_s << int(QMessageBox::Information) << false
+        << int(MsgAnswer::Ok);
+    QTest::newRow("question answered Yes")
+        << int(MsgKind::Question) << 0 << u"Morenda"_s << int(QMessageBox::Question) << true << int(MsgAnswer::Yes);
+    QTest::newRow("question answered No")
+        << int(MsgKind::Question) << 0 << u"Morenda"_s << int(QMessageBox::Question) << false << int(MsgAnswer::No);
+}
+
+// The real box, answered by a click from outside its modal loop.
+void TestToolkit::messageBox()
+{
+    QFETCH(int, kind);
+    QFETCH(int, title);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    QFETCH(bool, clickYes);
+    QFETCH(int, answer);
+
+    QString seenCaption, seenText;
+    int seenIcon = -1;
+    QList<QMessageBox::StandardButton> seenButtons;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seenCaption = box->windowTitle();
+        seenText = box->text();
+        seenIcon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            seenButtons << box->standardButton(button);
+        QAbstractButton *press = box->button(QMessageBox::Ok);
+        if (!press)
+            press = box->button(clickYes ? QMessageBox::Yes : QMessageBox::No);
+        QVERIFY(press);
+        press->click();
+    });
+    const MsgAnswer result = MessageBoxes::show({MsgKind(kind), 189, title});
+    QCOMPARE(int(result), answer);
+    QCOMPARE(seenCaption, caption);
+    QCOMPARE(seenText, u"Ukončiť program?"_s);
+    QCOMPARE(seenIcon, icon);
+    if (MsgKind(kind) == MsgKind::Question)
+        QCOMPARE(seenButtons.size(), 2);
+    else
+        QCOMPARE(seenButtons, QList<QMessageBox::StandardButton>({QMessageBox::Ok}));
+}
+
+void TestToolkit::testHandlerSeesEveryMessage()
+{
+    QList<int> seen;
+    MessageBoxes::setTestHandler([&](const Message &message) {
+        seen << message.text << message.title;
+        return message.kind == MsgKind::Question ? MsgAnswer::No : MsgAnswer::Ok;
+    });
+    QCOMPARE(MessageBoxes::show({MsgKind::Question, 189, 0}), MsgAnswer::No);
+    QCOMPARE(MessageBoxes::sink()({MsgKind::Error, 194, 174}), MsgAnswer::Ok);
+    MessageBoxes::setTestHandler({});
+    QCOMPARE(seen, QList<int>({189, 0, 194, 174}));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestToolkit::pictureSizes_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("area faces") << int(PictureList::ImgBig) << 1 << 2 << QSize(48, 48);
+    QTest::newRow("final faces") << int(PictureList::ImgBig) << 3 << 7 << QSize(100, 124);
+    QTest::newRow("digits") << int(PictureList::ImgBig) << 8 << 12 << QSize(60, 108);
+    QTest::newRow("row faces") << int(PictureList::Img) << 1 << 2 << QSize(16, 16);
+}
+
+void TestToolkit::pictureSizes()
+{
+    QFETCH(int, list);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QSize, size);
+    for (int entry = first; entry <= last; ++entry) {
+        const QPixmap picture = Pictures::picture(PictureList(list), entry);
+        QVERIFY2(!picture.isNull(), qPrintable(QString::number(entry)));
+        QCOMPARE(picture.deviceIndependentSize().toSize(), size);
+        // Drawn, not blank: the centre of every picture has paint on it.
+        const QImage image = picture.toImage();
+        QVERIFY(qAlpha(image.pixel(image.width() / 2, image.height() / 2)) > 0);
+    }
+    QVERIFY(Pictures::picture(PictureList(list), 0).isNull());
+    QVERIFY(Pictures::picture(PictureList(list), Pictures::count(PictureList(list)) + 1).isNull());
+    QCOMPARE(Pictures::clock().size(), QSize(16, 16));
+    QCOMPARE(Pictures::calendar().size(), QSize(16, 16));
+    QVERIFY(!Pictures::windowIcon().isNull());
+}
+
+void TestToolkit::pictureControlRemembersEntry()
+{
+    QLabel control;
+    QCOMPARE(Pictures::shownEntry(control), 0);
+    Pictures::show(control, PictureList::ImgBig, 9);
+    QCOMPARE(Pictures::shownEntry(control), 9);
+    QCOMPARE(control.pixmap().deviceIndependentSize().toSize(), QSize(60, 108));
+    Pictures::show(control, PictureList::Img, 3); // no such entry: the control is emptied
+    QCOMPARE(Pictures::shownEntry(control), 0);
+    QVERIFY(control.pixmap().isNull());
+    Pictures::show(control, PictureList::Img, 1);
+    Pictures::clear(control);
+    QCOMPARE(Pictures::shownEntry(control), 0);
+    QVERIFY(control.pixmap().isNull());
+}
+
+void TestToolkit::clockAndDatePanels()
+{
+    StatusBar bar;
+    StatusPanel *text = bar.addPanel(StatusPanel::Style::Text, 96);
+    StatusPanel *time = bar.addPanel(StatusPanel::Style::Time, 96);
+    StatusPanel *date = bar.addPanel(StatusPanel::Style::Date, 96);
+    QCOMPARE(bar.panelCount(), 3);
+    QCOMPARE(bar.panel(1), text);
+    QCOMPARE(bar.panel(3), date);
+    QVERIFY(!bar.panel(0));
+    QVERIFY(!bar.panel(4));
+
+    QVERIFY(text->text().isEmpty());
+    QVERIFY(!text->hasPicture());
+    QVERIFY(time->hasPicture());
+    QVERIFY(date->hasPicture());
+    const QLocale locale = QLocale::system();
+    // The clock may turn over a minute between the two readings.
+    const QTime now = QTime::currentTime();
+    QVERIFY2(time->text() == locale.toString(now, QLocale::ShortFormat)
+                 || time->text() == locale.toString(now.addSecs(-60), QLocale::ShortFormat),
+             qPrintable(time->text()));
+    QCOMPARE(date->text(), locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+
+    // It keeps itself current: a stale text is replaced within a tick.
+    time->setText(u"--"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(time->text() != u"--"_s, 3000);
+}
+
+void TestToolkit::panelSizesToContents()
+{
+    StatusBar bar;
+    StatusPanel *panel = bar.addPanel(StatusPanel::Style::Text, 96);
+    panel->setText(u"a"_s);
+    QCOMPARE(panel->sizeHint().width(), 96); // never narrower than its first width
+    panel->setText(u"Problém s databázou. Chýba súbor Morenda.mdb v rovnakom priečinku ako je program!"_s);
+    QCOMPARE(panel->sizeHint().width(), 96); // fixed width until it sizes itself
+    panel->setAutoSize(StatusPanel::AutoSize::Contents);
+    QVERIFY(panel->sizeHint().width() > 300);
+    panel->setPicture(PictureList::Img, 1);
+    QCOMPARE(panel->pictureEntry(), 1);
+    QVERIFY(panel->hasPicture());
+}
+
+void TestToolkit::keyPreviewSeesKeysFirst()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new QLineEdit(&window);
+    layout->addWidget(box);
+    QWidget other;
+    auto *otherBox = new QLineEdit(&other);
+
+    QList<int> previewed;
+    new KeyPreview(&window, [&](const QKeyEvent &key) {
+        previewed << key.key();
+        return key.key() == Qt::Key_X; // keeps X, passes the rest on
+    });
+    window.show();
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::keyClicks(box, u"axb"_s);
+    QCOMPARE(box->text(), u"ab"_s);
+    QCOMPARE(previewed, QList<int>({Qt::Key_A, Qt::Key_X, Qt::Key_B}));
+
+    previewed.clear();
+    QTest::keyClicks(otherBox, u"x"_s);
+    QCOMPARE(otherBox->text(), u"x"_s);
+    QVERIFY(previewed.isEmpty());
+}
+
+QTEST_MAIN(TestToolkit)
+#include "tst_toolkit.moc"
