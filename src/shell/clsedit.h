@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "evaluation/pupilsheet.h"
+
+class ClsDBaza;
+namespace Adodb {
+class Recordset;
+}
+
+// The one Edit object: the sheet and limit-table operations, each a thin forward to its
+// subsystem. LastSql holds the text of the last query it ran, LastFileName the path of
+// the last sheet file it used.
+class ClsEdit final
+{
+    Q_DISABLE_COPY_MOVE(ClsEdit)
+
+public:
+    explicit ClsEdit(ClsDBaza &dbaza);
+    ~ClsEdit();
+
+    QString LastSql;
+    QString LastFileName;
+
+    // The rows of the table Password, opened on the connection of DBaza.
+    std::unique_ptr<Adodb::Recordset> FindPassword();
+
+    // The mark for a performance in the limit table of the year; nullopt when the
+    // lookup failed (no such table, a query error).
+    std::optional<quint8> LookupMark(const QString &discipline, double performance, const QString &year);
+
+    void ClearSheet(PupilSheet &sheet);
+
+private:
+    ClsDBaza &m_dbaza;
+};

@@ -1,0 +1,86 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "shell/mdlmain.h"
+#include "ui/messageboxes.h"
+#include "ui/pictures.h"
+
+namespace {
+
+bool hasDisplay(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
+}
+
+// Test-only: MORENDA_TEST_ANSWER=yes|no shows no message box; each message is printed to
+// standard error and answered (questions with the given answer, the others with OK).
+void installTestAnswers()
+{
+    const QByteArray answer = qgetenv("MORENDA_TEST_ANSWER");
+    if (answer.isEmpty())
+        return;
+    const MsgAnswer reply = answer == "yes" ? MsgAnswer::Yes : MsgAnswer::No;
+    MessageBoxes::setTestHandler([reply](const Message &message) {
+        std::fprintf(stderr, "message %d title %d kind %d\n", message.text, message.title, int(message.kind));
+        return message.kind == MsgKind::Question ? reply : MsgAnswer::Ok;
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!hasDisplay(argc, argv)) {
+        std::fputs("Morenda is a window program and needs a display, but none is set (DISPLAY or\n"
+                   "WAYLAND_DISPLAY). To run it without one, use a virtual display:\n"
+                   "    xvfb-run -a morenda\n"
+                   "or the offscreen platform (nothing is shown):\n"
+                   "    QT_QPA_PLATFORM=offscreen morenda\n",
+                   stderr);
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Morenda"));
+    QApplication::setWindowIcon(Pictures::windowIcon());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Grades a pupil's physical-education term."));
+    parser.addHelpOption();
+    const QCommandLineOption folderOption(
+        QStringLiteral("folder"),
+        QStringLiteral("Use DIR as the program folder (database, settings, sheet files) instead of the "
+                       "folder of the program."),
+        QStringLiteral("DIR"));
+    parser.addOption(folderOption);
+    parser.process(app);
+
+    QString folder = QCoreApplication::applicationDirPath();
+    if (parser.isSet(folderOption)) {
+        const QFileInfo given(parser.value(folderOption));
+        if (!given.isDir()) {
+            std::fprintf(stderr, "morenda: the folder %s does not exist.\n",
+                         qUtf8Printable(QDir::toNativeSeparators(given.filePath())));
+            return 2;
+        }
+        folder = given.absoluteFilePath();
+    }
+
+    installTestAnswers();
+
+    MdlMain session(folder);
+    if (!session.Main())
+        return 1;
+    return QApplication::exec();
+}

@@ -1,0 +1,154 @@
+#include "mdlmain.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "evaluation/evaluation.h"
+#include "limitsdb/clsdbaza.h"
+#include "limitsdb/settings.h"
+#include "shell/clsedit.h"
+#include "shell/frmlogin.h"
+#include "ui/frmmain.h"
+#include "ui/messageboxes.h"
+#include "ui/statusbar.h"
+#include "ui/texts/texttable.h"
+
+namespace {
+
+void centreOnScreen(QWidget &window)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+} // namespace
+
+MdlMain::MdlMain(const QString &programFolder, QObject *parent)
+    : QObject(parent)
+    , m_programFolder(programFolder)
+{
+}
+
+MdlMain::~MdlMain()
+{
+    // A window still open when the session goes (a test ending early) closes the usual way.
+    if (m_frmMain)
+        m_frmMain->close();
+    delete m_frmMain;
+    delete m_frmLogin;
+}
+
+bool MdlMain::Main()
+{
+    DBaza = std::make_unique<ClsDBaza>(m_programFolder, DbSettings::load(m_programFolder), nullptr);
+    Edit = std::make_unique<ClsEdit>(*DBaza);
+    DBaza->Connect();
+    if (!DBaza->IsConnected()) {
+        MessageBoxes::show({MsgKind::Error, 182, 183});
+        DBaza.reset();
+        Edit.reset();
+        return false;
+    }
+
+    m_frmMain = new FrmMain;
+    m_frmMain->setAttribute(Qt::WA_DeleteOnClose);
+    FrmMain_Load();
+    connect(m_frmMain, &FrmMain::unloading, this, &MdlMain::FrmMain_Unload);
+    connect(m_frmMain, &FrmMain::cmdResultClicked, this, &MdlMain::cmdResult_Click);
+    connect(m_frmMain, &FrmMain::saveRequested, this, &MdlMain::cmdSave_Click);
+    connect(m_frmMain, &FrmMain::readRequested, this, &MdlMain::cmdRead_Click);
+    connect(m_frmMain, &FrmMain::cmdClearClicked, this, &MdlMain::cmdClear_Click);
+    connect(m_frmMain, &FrmMain::limitsRequested, this, &MdlMain::mnuLimity_Click);
+    connect(m_frmMain, &FrmMain::endRequested, this, &MdlMain::cmdEnd_Click);
+
+    m_frmLogin = new FrmLogin(*Edit);
+    m_frmLogin->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_frmLogin, &FrmLogin::unloaded, this, &MdlMain::FrmLogin_Unload);
+
+    m_frmMain->InitMainWindow();
+
+    m_frmMain->show();
+    centreOnScreen(*m_frmMain);
+    // Modal over the main window, which takes no input until the login hides itself.
+    m_frmLogin->setWindowModality(Qt::ApplicationModal);
+    m_frmLogin->show();
+    centreOnScreen(*m_frmLogin);
+    m_frmLogin->activateWindow();
+    return true;
+}
+
+void MdlMain::FrmMain_Load()
+{
+    StatusBar &stb = *m_frmMain->Stb();
+    for (int panel = 1; panel <= 3; ++panel)
+        stb.panel(panel)->setAutoSize(StatusPanel::AutoSize::Contents);
+    const bool connected = DBaza && DBaza->IsConnected();
+    stb.panel(1)->setText(LoadText(connected ? 181 : 182));
+    stb.panel(1)->setPicture(PictureList::Img, connected ? Pictures::RowGood : Pictures::RowBad);
+}
+
+void MdlMain::FrmMain_Unload()
+{
+    m_mainClosing = true;
+    if (m_frmLogin)
+        m_frmLogin->close();
+    if (FrmRead)
+        FrmRead->close();
+    if (FrmLimity)
+        FrmLimity->close();
+    if (DBaza)
+        DBaza->Disconnect();
+    DBaza.reset();
+    Edit.reset();
+}
+
+void MdlMain::FrmLogin_Unload()
+{
+    // Leaving the login ends the program; when the main window is closing already, it
+    // is the one closing the login.
+    if (!m_mainClosing && m_frmMain)
+        m_frmMain->close();
+}
+
+void MdlMain::cmdResult_Click()
+{
+    PupilSheet sheet = m_frmMain->sheet();
+    const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
+        return Edit->LookupMark(title, performance, year);
+    };
+    Evaluation::EvaluateSheet(sheet, lookup, MessageBoxes::sink(m_frmMain));
+    m_frmMain->showSheet(sheet);
+}
+
+void MdlMain::cmdSave_Click()
+{
+    // TODO: SaveSheet and WriteSheet of the sheet file.
+}
+
+void MdlMain::cmdRead_Click()
+{
+    // TODO: the open dialog FrmRead (kept in FrmRead while shown), then LoadSheet.
+}
+
+void MdlMain::cmdClear_Click()
+{
+    PupilSheet sheet = m_frmMain->sheet();
+    Edit->ClearSheet(sheet);
+    m_frmMain->showSheet(sheet);
+}
+
+void MdlMain::mnuLimity_Click(quint8 year)
+{
+    // TODO: load FrmLimity (kept in FrmLimity) and Edit->ShowLimits(year).
+    Q_UNUSED(year)
+}
+
+void MdlMain::cmdEnd_Click()
+{
+    if (MessageBoxes::show({MsgKind::Question, 189, 0}, m_frmMain) == MsgAnswer::Yes)
+        m_frmMain->close();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class ClsDBaza;
+class ClsEdit;
+class FrmLogin;
+class FrmMain;
+class QWidget;
+
+// Start-up and shutdown, and the handlers of the main window's commands. Holds the one
+// DBaza and the one Edit from start-up until the main window closes.
+class MdlMain final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MdlMain)
+
+public:
+    explicit MdlMain(const QString &programFolder, QObject *parent = nullptr);
+    ~MdlMain() override;
+
+    // Opens the database and brings up the main window with the login modal over it.
+    // False when the database did not open: message 182 has been shown, no window exists.
+    // The login does not block here; the event loop runs it.
+    bool Main();
+
+    const QString &programFolder() const { return m_programFolder; }
+
+    std::unique_ptr<ClsDBaza> DBaza;
+    std::unique_ptr<ClsEdit> Edit;
+
+    FrmMain *frmMain() const { return m_frmMain; }
+    FrmLogin *frmLogin() const { return m_frmLogin; }
+
+    // The open-file and limits windows, while loaded; the shutdown closes them.
+    QPointer<QWidget> FrmRead;
+    QPointer<QWidget> FrmLimity;
+
+private:
+    void FrmMain_Load();
+    void FrmMain_Unload();
+    void FrmLogin_Unload();
+
+    // One handler per command of the main window.
+    void cmdResult_Click();
+    void cmdSave_Click();
+    void cmdRead_Click();
+    void cmdClear_Click();
+    void mnuLimity_Click(quint8 year);
+    void cmdEnd_Click();
+
+    const QString m_programFolder;
+    QPointer<FrmMain> m_frmMain;
+    QPointer<FrmLogin> m_frmLogin;
+    bool m_mainClosing = false;
+};
