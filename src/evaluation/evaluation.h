@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "evaluation/pupilsheet.h"
+#include "ui/texts/messages.h"
+
+// Evaluation of the pupil sheet: athletics rows through the limit tables, the marked
+// areas, and the final mark. Every step takes the count of areas passed so far and
+// returns it with the areas it found passed added.
+namespace Evaluation {
+
+// The mark of a discipline title for a performance in the limit table of the year;
+// nullopt when the lookup failed.
+using MarkLookup = std::function<std::optional<quint8>(const QString &title, const QString &year, double performance)>;
+
+// A typed performance as a number, the same under every locale. Accepted: optional
+// blanks (space, tab) around the number, an optional sign ("+" or "-") right before
+// it, ASCII digits with at most one decimal separator, where "." and "," both serve and
+// at least one side of it has digits ("10.2", "10,2", "7", ".5", "5.", " -3 ").
+// Everything else is no number and gives nullopt: "5:53", "10.2 s", "1 000", "1e3",
+// "nan", "inf", "0x10", "1.2.3", a lone blank, the empty text, and a value too large
+// for a double. Callers treat the empty text as "not tested" before parsing.
+std::optional<double> parsePerformance(const QString &typed);
+
+// Marks each athletics row with a performance and decides the athletics area. On any
+// error (a performance that is no number, a failed lookup) shows message 196 and
+// returns passed unchanged, leaving the later rows and the area sign as they were.
+quint8 EvaluateAthletics(PupilSheet &sheet, quint8 passed, const MarkLookup &lookup, const MessageSink &messages);
+
+quint8 EvaluateGymAndGames(PupilSheet &sheet, quint8 passed);
+quint8 EvaluateTheoryAndKit(PupilSheet &sheet, quint8 passed);
+
+// Sets ImgResult and ImgNumber for the final mark that follows from the passed count.
+void ShowFinalMark(PupilSheet &sheet, quint8 passed);
+
+// The Evaluate command: with an empty year only message 171, otherwise the whole chain.
+void EvaluateSheet(PupilSheet &sheet, const MarkLookup &lookup, const MessageSink &messages);
+
+// Empties performances and results, sets the marks to their worst entries and all row
+// signs to bad, and clears the area and final pictures. Header and choices stay.
+void ClearSheet(PupilSheet &sheet);
+
+} // namespace Evaluation
