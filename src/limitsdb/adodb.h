@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <memory>
+#include <optional>
+
+// A small stand-in for the database component the program was written against: one
+// connection to a Jet 4 .mdb file and forward-only, read-only record sets of a query.
+// Only the operations the program uses exist. Everything is synchronous.
+namespace Adodb {
+
+struct Error
+{
+    qint32 number = 0; // 0: no error
+    QString source;
+    QString description;
+};
+
+enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
+
+// Error numbers, in the engine's own numbering where it has one.
+namespace ErrorNumber {
+constexpr qint32 FileNotFound = 3024;        // no database file at the path
+constexpr qint32 NotADatabase = 3343;        // not a Jet 4 database, or a header it cannot read
+constexpr qint32 Damaged = 3049;             // structure of the file is broken
+constexpr qint32 WrongPassword = 3031;       // database password does not match
+constexpr qint32 WrongAccount = 3029;        // user other than the default account
+constexpr qint32 BadConnectionString = 3706; // no file named in the connection string
+constexpr qint32 ObjectOpen = 3705;          // open on an object that is already open
+constexpr qint32 ConnectionClosed = 3709;    // query on a closed connection
+constexpr qint32 QueryFailed = 3131;         // query does not parse
+constexpr qint32 NoSuchTable = 3078;         // query names a table that is not there
+constexpr qint32 NoSuchColumn = 3265;        // query names a column that is not there
+} // namespace ErrorNumber
+
+class Recordset;
+class ConnectionPrivate;
+
+class Connection
+{
+    Q_DISABLE_COPY_MOVE(Connection)
+public:
+    Connection();
+    ~Connection();
+
+    int State() const;
+    // connectionString names the file with "dbq=<path>". Fails (false, lastError) when the
+    // file is missing, is no Jet 4 database, is damaged, or its password is not `password`.
+    bool Open(const QString &connectionString, const QString &userId, const QString &password,
+              long options = -1);
+    void Close();
+    Error lastError() const;
+
+private:
+    friend class Recordset;
+    std::unique_ptr<ConnectionPrivate> m_d;
+    Error m_error;
+};
+
+// A static snapshot of the rows of one query; the connection may close afterwards.
+class Recordset
+{
+public:
+    Recordset() = default;
+
+    int State() const;
+    // Runs the query text on the open connection. Fails (false, lastError) on a closed
+    // connection, a query that does not parse, or a missing table or column.
+    bool Open(const QString &source, Connection &activeConnection, int cursorType = 3,
+              int lockType = 3, long options = -1);
+    Error lastError() const;
+    bool Eof() const;
+    void MoveFirst();
+    void MoveNext(); // stays at the end once there
+    int fieldCount() const;
+    // nullopt: no such column, or no current row; a null QVariant: the field is NULL.
+    // Text comes as QString, whole numbers as int, numbers with fraction as double.
+    std::optional<QVariant> Fields(const QString &name) const;
+    std::optional<QVariant> Fields(int position) const; // column order of the table
+
+private:
+    int m_state = adStateClosed;
+    Error m_error;
+    QStringList m_columns;
+    QList<QVariantList> m_rows;
+    qsizetype m_position = 0;
+};
+
+} // namespace Adodb

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "limitsdb/adodb.h"
+#include "limitsdb/settings.h"
+
+// The program's one connection to morenda.mdb in the program folder.
+class ClsDBaza final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ClsDBaza)
+public:
+    explicit ClsDBaza(const QString &programFolder, const DbSettings &settings, QObject *parent = nullptr);
+
+    QString ConnectStr;
+    Adodb::Connection Conn;
+
+    // False at once when already open (no notification); otherwise opens the database and
+    // sends ConnectCuccess, or ErrorConnect and false when it cannot be opened.
+    bool Connect();
+    // Closes an open connection; always true.
+    bool Disconnect();
+    bool IsConnected() const;
+
+signals:
+    void ConnectCuccess(const QString &SourceName);
+    void ErrorConnect(qint32 ErrorNumber, const QString &ErrString);
+
+private:
+    DbSettings m_settings;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "limitsdb/adodb.h"
+
+// The limit tables of years 5 to 9, the discipline codes they use and the mark lookup.
+namespace LimitsDb {
+
+// The code of a discipline title (main or second form); any other text unchanged.
+QString DisciplineCode(const QString &title);
+// The title of one of the 12 codes as the text table gives it; any other text unchanged.
+QString DisciplineTitle(const QString &code);
+// The limit table of year 5 to 9; the empty text for any other year.
+QString LimitTableName(quint8 year);
+// A performance as a query writes it: at most 15 significant digits, no grouping, no
+// trailing zeros, "." as the decimal separator in every locale.
+QString performanceText(double value);
+
+// The mark of a performance in the limit table of `year` (the year field's text): 0 when no
+// row matches. Sets lastSql to the query and runs it; nullopt on any failure (a year other
+// than "5" to "9", no connection, a missing table or column, a mark that is null or not a
+// whole number 0 to 255 after rounding), with the reason in *error.
+std::optional<quint8> LookupMark(Adodb::Connection &conn, const QString &discipline, const QString &year,
+                                 double performance, QString &lastSql, Adodb::Error *error = nullptr);
+
+// Sets lastSql to "SELECT * FROM Password" and opens it on a new record set; the caller
+// checks its State() and lastError().
+std::unique_ptr<Adodb::Recordset> FindPassword(Adodb::Connection &conn, QString &lastSql);
+
+// The four columns of the limit table of `year` as the limits window shows them, from row
+// skip + 1 on: one line per row, each ending in CR LF; the discipline through its title,
+// numbers in the user's number format, a null field as an empty line. A skip past the last
+// row gives empty columns. Sets lastSql to the query; nullopt when it fails (reason in *error).
+std::optional<std::array<QString, 4>> limitColumns(Adodb::Connection &conn, quint8 year, int skip,
+                                                   QString &lastSql, Adodb::Error *error = nullptr);
+
+} // namespace LimitsDb
