@@ -55,7 +55,7 @@ void FrmLogin::checkPassword()
     // The typed text is compared lower-cased, exactly; stored capitals can never match.
     const QString typed = m_ui->txtPassword->text().toLower();
     bool matched = false;
-    bool readable = passwords && passwords->State() == Adodb::StateOpen;
+    bool readable = passwords && passwords->State() == Adodb::adStateOpen;
     while (readable && !passwords->Eof()) {
         const std::optional<QVariant> stored = passwords->Fields(QStringLiteral("HeslaProgram"));
         if (!stored) {

@@ -6,11 +6,10 @@
 
 #include <memory>
 
-class ClsDBaza;
-class ClsEdit;
-class FrmLogin;
-class FrmMain;
-class QWidget;
+#include "limitsdb/clsdbaza.h"
+#include "shell/clsedit.h"
+#include "shell/frmlogin.h"
+#include "ui/frmmain.h"
 
 // Start-up and shutdown, and the handlers of the main window's commands. Holds the one
 // DBaza and the one Edit from start-up until the main window closes.
