@@ -1,0 +1,150 @@
+#include "benchmain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace Bench {
+namespace {
+
+std::vector<Figure> &figures()
+{
+    static std::vector<Figure> list;
+    return list;
+}
+
+struct Measured
+{
+    double seconds = 0; // real time of one iteration
+    std::map<std::string, double> counters;
+};
+
+// Keeps what the console shows, so the figures can be worked out at the end.
+class CollectingReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            Measured m;
+            m.seconds = run.real_accumulated_time / double(run.iterations);
+            for (const auto &[name, counter] : run.counters)
+                m.counters[name] = counter.value;
+            results[run.benchmark_name()] = m;
+        }
+    }
+    std::map<std::string, Measured> results;
+};
+
+std::string formatSeconds(double s)
+{
+    char text[64];
+    if (s >= 1)
+        std::snprintf(text, sizeof text, "%.3f s", s);
+    else if (s >= 1e-3)
+        std::snprintf(text, sizeof text, "%.3f ms", s * 1e3);
+    else if (s >= 1e-6)
+        std::snprintf(text, sizeof text, "%.2f us", s * 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.1f ns", s * 1e9);
+    return text;
+}
+
+std::string formatValue(double value, const Figure &f)
+{
+    if (f.counter.empty())
+        return formatSeconds(value);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f %s", value, f.counter.c_str());
+    return text;
+}
+
+// The value a figure compares for one run; false when that run is missing.
+bool valueOf(const CollectingReporter &reporter, const std::string &name, const Figure &f, double *value)
+{
+    const auto it = reporter.results.find(name);
+    if (it == reporter.results.end())
+        return false;
+    const Measured &m = it->second;
+    if (f.counter.empty()) {
+        *value = m.seconds;
+    } else {
+        const auto c = m.counters.find(f.counter);
+        if (c == m.counters.end())
+            return false;
+        *value = c->second;
+    }
+    if (!f.perCounter.empty()) {
+        const auto per = m.counters.find(f.perCounter);
+        if (per == m.counters.end() || per->second <= 0)
+            return false;
+        *value /= per->second;
+    }
+    return true;
+}
+
+void printFigures(const CollectingReporter &reporter)
+{
+    std::FILE *summary = nullptr;
+    if (const char *path = std::getenv("MORENDA_BENCH_SUMMARY"); path && *path)
+        summary = std::fopen(path, "a");
+
+    std::printf("\n%-44s %-14s %-36s %-14s %8s  %-8s %s\n", "figure", "", "anchor", "", "ratio", "goal", "met");
+    for (const Figure &f : figures()) {
+        double value = 0;
+        double anchor = f.budgetSeconds;
+        const bool haveValue = valueOf(reporter, f.benchmark, f, &value);
+        const bool haveAnchor = f.anchor.empty() || valueOf(reporter, f.anchor, f, &anchor);
+        char line[512];
+        if (!haveValue || !haveAnchor || anchor <= 0) {
+            std::snprintf(line, sizeof line, "%-44s %-14s %-36s %-14s %8s  %-8s %s\n", f.name.c_str(),
+                          haveValue ? formatValue(value, f).c_str() : "not run",
+                          f.anchor.empty() ? "budget" : f.anchor.c_str(),
+                          haveAnchor ? formatValue(anchor, f).c_str() : "not run", "-", "-", "NOT MEASURED");
+        } else {
+            const double ratio = value / anchor;
+            char goal[32] = "-";
+            const char *met = "-";
+            if (f.goal > 0) {
+                std::snprintf(goal, sizeof goal, "<= %.2f", f.goal);
+                met = ratio <= f.goal ? "yes" : "NO";
+            }
+            std::snprintf(line, sizeof line, "%-44s %-14s %-36s %-14s %8.2f  %-8s %s\n", f.name.c_str(),
+                          formatValue(value, f).c_str(), f.anchor.empty() ? "budget" : f.anchor.c_str(),
+                          formatValue(anchor, f).c_str(), ratio, goal, met);
+        }
+        std::fputs(line, stdout);
+        if (summary)
+            std::fputs(line, summary);
+    }
+    if (summary)
+        std::fclose(summary);
+}
+
+} // namespace
+
+bool addFigure(Figure figure)
+{
+    figures().push_back(std::move(figure));
+    return true;
+}
+
+} // namespace Bench
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Bench::CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    Bench::printFigures(reporter);
+    return 0;
+}
