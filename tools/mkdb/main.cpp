@@ -1,0 +1,101 @@
+// morenda-mkdb -o OUT.mdb [--password PW | --password-file FILE] TABLE.csv...
+// Writes an Access (Jet 4) database with one table per CSV file.
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+
+#include "mdbwriter.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char usage[] =
+    "Usage: morenda-mkdb -o OUT.mdb [--password PW | --password-file FILE] TABLE.csv...\n"
+    "Writes an Access (Jet 4) database with one table per CSV file. The table is named\n"
+    "after the file; its first line names the columns as Name:type (text, text(N), long,\n"
+    "integer, byte, double, single); an empty field is NULL, \"\" an empty text.\n"
+    "The password file holds the password on its first line (UTF-8).\n";
+
+int refuse(const QString &message)
+{
+    std::fprintf(stderr, "morenda-mkdb: %s\n", message.toLocal8Bit().constData());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+
+    QString out, password, passwordFile;
+    bool havePassword = false;
+    QStringList csvFiles;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const auto value = [&](QString *target) {
+            if (i + 1 >= args.size())
+                return false;
+            *target = args[++i];
+            return true;
+        };
+        if (a == u"-h"_s || a == u"--help"_s) {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (a == u"-o"_s) {
+            if (!value(&out))
+                return refuse(u"-o needs the name of the database file"_s);
+        } else if (a == u"--password"_s) {
+            if (havePassword || !passwordFile.isEmpty())
+                return refuse(u"give the password once, either --password or --password-file"_s);
+            if (!value(&password))
+                return refuse(u"--password needs a value"_s);
+            havePassword = true;
+        } else if (a == u"--password-file"_s) {
+            if (havePassword || !passwordFile.isEmpty())
+                return refuse(u"give the password once, either --password or --password-file"_s);
+            if (!value(&passwordFile) || passwordFile.isEmpty())
+                return refuse(u"--password-file needs a file name"_s);
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            return refuse(u"unknown option %1\n%2"_s.arg(a, QString::fromUtf8(usage)));
+        } else {
+            csvFiles.append(a);
+        }
+    }
+    if (out.isEmpty())
+        return refuse(u"no output file; give it with -o OUT.mdb\n%1"_s.arg(QString::fromUtf8(usage)));
+    if (csvFiles.isEmpty())
+        return refuse(u"no table; give at least one TABLE.csv"_s);
+
+    if (!passwordFile.isEmpty()) {
+        QFile file(passwordFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return refuse(u"cannot read the password file %1: %2"_s.arg(passwordFile, file.errorString()));
+        QByteArray line = file.readLine();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        password = QString::fromUtf8(line);
+        if (password.contains(QChar::ReplacementCharacter))
+            return refuse(u"the password file %1 is not valid UTF-8"_s.arg(passwordFile));
+    }
+
+    MdbWriter::Database db;
+    db.password = password;
+    for (const QString &csv : std::as_const(csvFiles)) {
+        MdbWriter::Table table;
+        QString error;
+        if (!MdbWriter::readCsvTable(csv, &table, &error))
+            return refuse(error);
+        db.tables.append(std::move(table));
+    }
+    QString error;
+    if (!MdbWriter::writeDatabase(db, out, &error))
+        return refuse(error);
+    return 0;
+}
