@@ -1,0 +1,272 @@
+#include "limitsdb/clsdbaza.h"
+#include "limitsdb/limittables.h"
+#include "limitsdb/settings.h"
+#include "tools/mkdb/fixtures.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPassword = u"tajne1234"_s;
+constexpr qsizetype kPage = 4096;
+
+MdbWriter::Database soundDatabase(const QString &password = kPassword)
+{
+    MdbWriter::Database db;
+    db.password = password;
+    db.tables = {
+        MdbWriter::limitTable(u"LimityPiataci"_s, {{u"60"_s, 2, 9.6, 10.2}, {u"60"_s, 3, 10.3, 11.0}}),
+        MdbWriter::passwordTable({{u"heslo"_s}}),
+    };
+    return db;
+}
+
+QByteArray soundImage()
+{
+    QString error;
+    const QByteArray image = MdbWriter::databaseImage(soundDatabase(), &error);
+    if (image.isEmpty())
+        qFatal("writer failed: %s", qPrintable(error));
+    return image;
+}
+
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, '\0');
+    for (char &b : bytes)
+        b = char(random.bounded(256));
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestClsDBaza final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectionString();
+    void connectDisconnectStates();
+    void refusedFiles_data();
+    void refusedFiles();
+    void caseVariantOfTheName_data();
+    void caseVariantOfTheName();
+    void unprotectedFileWithoutPassword();
+    void reopenManyTimes();
+    void corruptedPagesNeverCrash();
+    void settingsFromIni();
+};
+
+void TestClsDBaza::connectionString()
+{
+    const ClsDBaza db(u"/opt/skola"_s, DbSettings{});
+    QCOMPARE(db.ConnectStr, u"Driver={Microsoft Access Driver (*.mdb)};dbq=/opt/skola/morenda.mdb"_s);
+    QVERIFY(!db.IsConnected());
+}
+
+void TestClsDBaza::connectDisconnectStates()
+{
+    QTemporaryDir dir;
+    QVERIFY(MdbWriter::writeDatabase(soundDatabase(), dir.filePath(u"morenda.mdb"_s)));
+    ClsDBaza db(dir.path(), DbSettings{u"admin"_s, kPassword});
+    QSignalSpy success(&db, &ClsDBaza::ConnectCuccess);
+    QSignalSpy failure(&db, &ClsDBaza::ErrorConnect);
+
+    QVERIFY(db.Disconnect()); // closed already: nothing happens
+    QVERIFY(!db.IsConnected());
+
+    QVERIFY(db.Connect());
+    QVERIFY(db.IsConnected());
+    QCOMPARE(db.Conn.State(), int(Adodb::adStateOpen));
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(success.at(0).at(0).toString(), u"Morenda.mdb"_s);
+
+    QVERIFY(!db.Connect()); // already open: false, silent, still open
+    QVERIFY(db.IsConnected());
+    QCOMPARE(success.count(), 1);
+    QCOMPARE(failure.count(), 0);
+
+    QVERIFY(db.Disconnect());
+    QVERIFY(!db.IsConnected());
+    QCOMPARE(db.Conn.State(), int(Adodb::adStateClosed));
+    QVERIFY(db.Disconnect());
+
+    QVERIFY(db.Connect()); // again after a disconnect
+    QCOMPARE(success.count(), 2);
+    QCOMPARE(failure.count(), 0);
+}
+
+void TestClsDBaza::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("image"); // a null array: no file at all
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<qint32>("number");
+
+    const QByteArray sound = soundImage();
+    const qint32 notDb = Adodb::ErrorNumber::NotADatabase;
+    const qint32 damaged = Adodb::ErrorNumber::Damaged;
+
+    QTest::newRow("no file") << QByteArray() << kPassword << Adodb::ErrorNumber::FileNotFound;
+    QTest::newRow("wrong password") << sound << u"tajne1235"_s << Adodb::ErrorNumber::WrongPassword;
+    QTest::newRow("password in another case") << sound << u"TAJNE1234"_s << Adodb::ErrorNumber::WrongPassword;
+    QTest::newRow("password setting missing") << sound << QString() << Adodb::ErrorNumber::WrongPassword;
+    QTest::newRow("password with a blank after it")
+        << sound << kPassword + u' ' << Adodb::ErrorNumber::WrongPassword;
+    QTest::newRow("zero length") << QByteArray("") << kPassword << notDb;
+    QTest::newRow("17 bytes") << sound.left(17) << kPassword << notDb;
+    QTest::newRow("header page only") << sound.left(kPage) << kPassword << notDb;
+    QTest::newRow("cut mid-page") << sound.left(sound.size() - 100) << kPassword << notDb;
+    QTest::newRow("last page missing") << sound.left(sound.size() - kPage) << kPassword << damaged;
+    QTest::newRow("random bytes") << randomBytes(sound.size(), 7) << kPassword << notDb;
+    QTest::newRow("text file") << QByteArray("Disciplina;Znamka\n60;2\n").repeated(1024).left(4 * kPage)
+                               << kPassword << notDb;
+    QTest::newRow("sound header over garbage pages")
+        << sound.left(kPage) + randomBytes(sound.size() - kPage, 11) << kPassword << damaged;
+    QTest::newRow("sound header over zero pages")
+        << sound.left(kPage) + QByteArray(sound.size() - kPage, '\0') << kPassword << damaged;
+    {
+        QByteArray zeroedData = sound; // page 5 holds the rows of the first user table
+        zeroedData.replace(5 * kPage, kPage, QByteArray(kPage, '\0'));
+        QTest::newRow("data page zeroed") << zeroedData << kPassword << damaged;
+    }
+    {
+        QByteArray jet3 = sound;
+        jet3[0x14] = 0;
+        QTest::newRow("version byte 0") << jet3 << kPassword << notDb;
+    }
+    {
+        QByteArray keyed = sound; // a non-zero database key: every page would be encrypted
+        keyed[0x3E] = char(quint8(keyed[0x3E]) ^ 0x01);
+        QTest::newRow("encrypted pages") << keyed << kPassword << notDb;
+    }
+}
+
+void TestClsDBaza::refusedFiles()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QString, password);
+    QFETCH(qint32, number);
+
+    QTemporaryDir dir;
+    if (!image.isNull())
+        writeFile(dir.filePath(u"morenda.mdb"_s), image);
+    ClsDBaza db(dir.path(), DbSettings{u"admin"_s, password});
+    QSignalSpy success(&db, &ClsDBaza::ConnectCuccess);
+    QSignalSpy failure(&db, &ClsDBaza::ErrorConnect);
+
+    QVERIFY(!db.Connect());
+    QVERIFY(!db.IsConnected());
+    QCOMPARE(success.count(), 0);
+    QCOMPARE(failure.count(), 1);
+    QCOMPARE(failure.at(0).at(0).value<qint32>(), number);
+    const QString text = failure.at(0).at(1).toString();
+    const Adodb::Error error = db.Conn.lastError();
+    QCOMPARE(text, error.source + u' ' + error.description);
+    QVERIFY(!error.description.isEmpty());
+    QVERIFY2(password.isEmpty() || !text.contains(password), "the password must not be shown");
+}
+
+void TestClsDBaza::caseVariantOfTheName_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("capitalised") << QStringList{u"Morenda.mdb"_s} << true;
+    QTest::newRow("upper case") << QStringList{u"MORENDA.MDB"_s} << true;
+    QTest::newRow("two variants: neither is taken") << QStringList{u"Morenda.mdb"_s, u"MORENDA.MDB"_s} << false;
+    QTest::newRow("other name") << QStringList{u"morenda2.mdb"_s} << false;
+}
+
+void TestClsDBaza::caseVariantOfTheName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    for (const QString &name : std::as_const(names))
+        QVERIFY(MdbWriter::writeDatabase(soundDatabase(), dir.filePath(name)));
+    ClsDBaza db(dir.path(), DbSettings{u"admin"_s, kPassword});
+    QCOMPARE(db.Connect(), opens);
+    QCOMPARE(db.IsConnected(), opens);
+}
+
+void TestClsDBaza::unprotectedFileWithoutPassword()
+{
+    QTemporaryDir dir;
+    QVERIFY(MdbWriter::writeDatabase(soundDatabase(QString()), dir.filePath(u"morenda.mdb"_s)));
+    ClsDBaza open(dir.path(), DbSettings{});
+    QVERIFY(open.Connect());
+    ClsDBaza wrongUser(dir.path(), DbSettings{u"ucitel"_s, QString()});
+    QVERIFY(!wrongUser.Connect());
+    QCOMPARE(wrongUser.Conn.lastError().number, Adodb::ErrorNumber::WrongAccount);
+}
+
+void TestClsDBaza::reopenManyTimes()
+{
+    QTemporaryDir dir;
+    QVERIFY(MdbWriter::writeDatabase(soundDatabase(), dir.filePath(u"morenda.mdb"_s)));
+    ClsDBaza db(dir.path(), DbSettings{u"admin"_s, kPassword});
+    for (int i = 0; i < 40; ++i) {
+        QVERIFY(db.Connect());
+        QString sql;
+        Adodb::Error error;
+        QCOMPARE(LimitsDb::LookupMark(db.Conn, u"60m"_s, u"5"_s, 10.0, sql, &error), std::optional<quint8>(2));
+        QVERIFY(!LimitsDb::LookupMark(db.Conn, u"60m"_s, u"4"_s, 10.0, sql, &error)); // a failing query between
+        QVERIFY(db.Disconnect());
+    }
+    QString sql;
+    QVERIFY(!LimitsDb::LookupMark(db.Conn, u"60m"_s, u"5"_s, 10.0, sql)); // closed: the query fails
+}
+
+// Whatever the bytes, opening and reading either works or fails; it never crashes or hangs.
+void TestClsDBaza::corruptedPagesNeverCrash()
+{
+    const QByteArray sound = soundImage();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"morenda.mdb"_s);
+    QRandomGenerator random(2024);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray image = sound;
+        const int changes = 1 + int(random.bounded(40));
+        for (int i = 0; i < changes; ++i) {
+            const qsizetype at = kPage + qsizetype(random.bounded(quint32(image.size() - kPage)));
+            image[at] = char(random.bounded(256));
+        }
+        writeFile(path, image);
+        ClsDBaza db(dir.path(), DbSettings{u"admin"_s, kPassword});
+        if (db.Connect()) {
+            QString sql;
+            LimitsDb::LookupMark(db.Conn, u"60m"_s, u"5"_s, 10.0, sql);
+            LimitsDb::limitColumns(db.Conn, 5, 0, sql);
+            LimitsDb::FindPassword(db.Conn, sql);
+        }
+    }
+}
+
+void TestClsDBaza::settingsFromIni()
+{
+    QTemporaryDir dir;
+    const DbSettings defaults = DbSettings::load(dir.path());
+    QCOMPARE(defaults.user, u"admin"_s);
+    QCOMPARE(defaults.password, QString());
+
+    writeFile(dir.filePath(u"morenda.ini"_s), "[database]\nuser=Admin\npassword=ab12cd34e\n");
+    const DbSettings set = DbSettings::load(dir.path());
+    QCOMPARE(set.user, u"Admin"_s);
+    QCOMPARE(set.password, u"ab12cd34e"_s);
+}
+
+QTEST_APPLESS_MAIN(TestClsDBaza)
+#include "tst_clsdbaza.moc"
