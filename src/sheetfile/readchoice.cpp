@@ -1,0 +1,50 @@
+#include "readchoice.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace SheetFile {
+
+std::optional<Header> headerFromFileName(const QString &fileName)
+{
+    // name_surname_Y.txt: four characters of extension, the year, and the "_" before it.
+    if (fileName.size() < 4 + 2)
+        return std::nullopt;
+    const QString name = fileName.chopped(4);
+    const QString names = name.chopped(2);
+    const qsizetype split = names.indexOf(u'_');
+    if (split < 0)
+        return std::nullopt;
+    return Header{names.left(split).toUpper(), names.mid(split + 1).toUpper(), name.right(1)};
+}
+
+QStringList listedFileNames(const QString &folder)
+{
+    QDir dir(folder);
+    QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDir::NoSort);
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
+}
+
+void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
+                    const Evaluate &evaluate)
+{
+    if (ReadConfirmed != 1 || ReadFileName.isEmpty())
+        return;
+    const std::optional<Header> header = headerFromFileName(ReadFileName);
+    if (!header) {
+        if (sink)
+            sink(Message{MsgKind::Error, TextNoSheetFileName, 174});
+        return;
+    }
+    sheet.txtRocnik = header->txtRocnik;
+    sheet.txtPriezvisko = header->txtPriezvisko;
+    sheet.txtMeno = header->txtMeno;
+    LoadSheet(sheet, folder, lastFileName, sink, evaluate);
+}
+
+} // namespace SheetFile

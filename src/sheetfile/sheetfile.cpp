@@ -1,0 +1,411 @@
+#include "sheetfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include "evaluation/sheetlists.h"
+
+namespace SheetFile {
+
+namespace {
+
+const char *const CodePage = "windows-1250";
+constexpr qsizetype ChunkSize = 64 * 1024;
+// No field of a sheet comes near this; a longer value means the file is no sheet file.
+constexpr qsizetype MaxValueLength = 64 * 1024;
+
+bool isFileNameField(const QString &field)
+{
+    if (field == u"." || field == u"..")
+        return false;
+    for (const QChar c : field) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+// The bytes of the text in the code page, or nullopt when a character has no byte there
+// or the text holds a double quote (the format has no escape for it).
+std::optional<QByteArray> encodeText(const QString &text)
+{
+    if (text.contains(u'"'))
+        return std::nullopt;
+    QStringEncoder encoder(CodePage);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    QStringDecoder decoder(CodePage);
+    if (QString(decoder.decode(bytes)) != text)
+        return std::nullopt;
+    return bytes;
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+    QStringDecoder decoder(CodePage);
+    return decoder.decode(bytes);
+}
+
+class RecordWriter
+{
+public:
+    bool text(const QString &value)
+    {
+        const std::optional<QByteArray> bytes = encodeText(value);
+        if (!bytes)
+            return false;
+        m_bytes += '"';
+        m_bytes += *bytes;
+        m_bytes += "\"\r\n";
+        return true;
+    }
+
+    void integer(int value)
+    {
+        m_bytes += QByteArray::number(value);
+        m_bytes += "\r\n";
+    }
+
+    void integers(const Rows<int> &values)
+    {
+        for (const int value : values)
+            integer(value);
+    }
+
+    QByteArray bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// A failure in the middle of a record; the read stops there.
+struct ReadFault
+{
+};
+
+class RecordSource
+{
+public:
+    explicit RecordSource(ValueReader &reader)
+        : m_reader(reader)
+    {
+    }
+
+    Value value()
+    {
+        std::optional<Value> v = m_reader.next();
+        if (!v)
+            throw ReadFault{};
+        return *v;
+    }
+
+    void skip(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            value();
+    }
+
+    // A list position: a whole number from -1 (nothing chosen) to the last entry.
+    int position(qsizetype listSize)
+    {
+        const QString text = value().text.trimmed();
+        bool ok = false;
+        const int position = text.toInt(&ok);
+        if (!ok || position < NoChoice || position >= listSize)
+            throw ReadFault{};
+        return position;
+    }
+
+    void positions(Rows<int> &rows, qsizetype listSize)
+    {
+        for (int &row : rows)
+            row = position(listSize);
+    }
+
+private:
+    ValueReader &m_reader;
+};
+
+bool matches(const Value &meno, const Value &priezvisko, const Value &rocnik, const PupilSheet &sheet)
+{
+    return meno.text.toLower() == sheet.txtMeno.toLower()
+        && priezvisko.text.toLower() == sheet.txtPriezvisko.toLower() && rocnik.text == sheet.txtRocnik;
+}
+
+// The 32 values after the header, put into the sheet one by one as they are read.
+void applyRecord(RecordSource &source, PupilSheet &sheet)
+{
+    source.positions(sheet.cmbAtl, SheetLists::athletics().size());
+    for (QString &performance : sheet.txtAtl)
+        performance = source.value().text;
+    source.positions(sheet.cmbGym, SheetLists::gymnastics().size());
+    source.positions(sheet.cmbGymResult, SheetLists::marks().size());
+    source.positions(sheet.cmbSport, SheetLists::sportsGames().size());
+    source.positions(sheet.cmbSportResult, SheetLists::marks().size());
+    sheet.cmbTeoria = source.position(SheetLists::marks().size());
+    sheet.cmbUbory = source.position(SheetLists::kit().size());
+}
+
+MsgAnswer show(const MessageSink &sink, MsgKind kind, int text, int title = 0)
+{
+    return sink ? sink(Message{kind, text, title}) : MsgAnswer::Ok;
+}
+
+} // namespace
+
+QString fileNameFor(const QString &meno, const QString &priezvisko, const QString &rocnik)
+{
+    return meno.toLower() + u'_' + priezvisko.toLower() + u'_' + rocnik.toLower() + QStringLiteral(".txt");
+}
+
+bool isFileNameHeader(const QString &meno, const QString &priezvisko, const QString &rocnik)
+{
+    return isFileNameField(meno) && isFileNameField(priezvisko) && isFileNameField(rocnik);
+}
+
+EncodedRecord encodeRecord(const PupilSheet &sheet)
+{
+    RecordWriter w;
+    if (!w.text(sheet.txtMeno.toLower()))
+        return {{}, TextMenoNotStorable};
+    if (!w.text(sheet.txtPriezvisko.toLower()))
+        return {{}, TextPriezviskoNotStorable};
+    if (!w.text(sheet.txtRocnik))
+        return {{}, TextRocnikNotStorable};
+    w.integers(sheet.cmbAtl);
+    for (const QString &performance : sheet.txtAtl) {
+        if (!w.text(performance))
+            return {{}, TextAtlNotStorable};
+    }
+    w.integers(sheet.cmbGym);
+    w.integers(sheet.cmbGymResult);
+    w.integers(sheet.cmbSport);
+    w.integers(sheet.cmbSportResult);
+    w.integer(sheet.cmbTeoria);
+    w.integer(sheet.cmbUbory);
+    return {w.bytes(), 0};
+}
+
+bool appendRecord(QFileDevice &file, const QByteArray &record)
+{
+    const qint64 oldSize = file.size();
+    const bool written = file.write(record) == record.size() && file.flush();
+    if (!written) {
+        // Whatever part of the record reached the file goes again, so the file keeps
+        // whole records only.
+        file.resize(oldSize);
+    }
+    return written;
+}
+
+ValueReader::ValueReader(QIODevice &device)
+    : m_device(device)
+{
+}
+
+bool ValueReader::fill()
+{
+    if (m_failed)
+        return false;
+    if (m_pos < m_buffer.size())
+        return true;
+    m_buffer.resize(ChunkSize);
+    const qint64 got = m_device.read(m_buffer.data(), ChunkSize);
+    if (got <= 0) {
+        m_buffer.clear();
+        m_pos = 0;
+        if (got < 0)
+            m_failed = true;
+        return false;
+    }
+    m_buffer.resize(got);
+    m_pos = 0;
+    return true;
+}
+
+int ValueReader::peek()
+{
+    return fill() ? static_cast<unsigned char>(m_buffer.at(m_pos)) : -1;
+}
+
+int ValueReader::take()
+{
+    const int c = peek();
+    if (c >= 0)
+        ++m_pos;
+    return c;
+}
+
+void ValueReader::skip(bool lineEnds)
+{
+    for (int c = peek(); c == ' ' || c == '\t' || (lineEnds && (c == '\r' || c == '\n')); c = peek())
+        take();
+}
+
+bool ValueReader::atEnd()
+{
+    if (m_afterComma) {
+        // A comma always introduces one more value, if only an empty one.
+        return m_failed;
+    }
+    skip(true);
+    return peek() < 0;
+}
+
+// Consumes what ends a value: a comma, a line end (CR LF, a lone CR or LF) or the end of
+// the file.
+void ValueReader::takeSeparator()
+{
+    m_afterComma = false;
+    const int c = take();
+    if (c == ',')
+        m_afterComma = true;
+    else if (c == '\r' && peek() == '\n')
+        take();
+}
+
+std::optional<Value> ValueReader::next()
+{
+    skip(!m_afterComma);
+    if (m_failed)
+        return std::nullopt;
+    int c = peek();
+    if (c < 0 && !m_afterComma)
+        return std::nullopt;
+
+    QByteArray bytes;
+    Value value;
+    if (c == '"') {
+        take();
+        value.quoted = true;
+        for (c = take(); c != '"'; c = take()) {
+            if (c < 0 || bytes.size() >= MaxValueLength)
+                return std::nullopt;
+            bytes += char(c);
+        }
+        // Anything between the closing quote and the separator is dropped.
+        for (c = peek(); c >= 0 && c != ',' && c != '\r' && c != '\n'; c = peek()) {
+            take();
+        }
+        value.text = decodeText(bytes);
+    } else {
+        for (; c >= 0 && c != ',' && c != '\r' && c != '\n'; c = peek()) {
+            if (bytes.size() >= MaxValueLength)
+                return std::nullopt;
+            bytes += char(take());
+        }
+        value.text = decodeText(bytes.trimmed());
+    }
+    if (m_failed)
+        return std::nullopt;
+    takeSeparator();
+    return value;
+}
+
+ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet)
+{
+    ValueReader reader(device);
+    if (reader.atEnd())
+        return reader.failed() ? ReadOutcome::Failed : ReadOutcome::Empty;
+    RecordSource source(reader);
+    bool found = false;
+    try {
+        while (!reader.atEnd()) {
+            const Value meno = source.value();
+            const Value priezvisko = source.value();
+            const Value rocnik = source.value();
+            if (matches(meno, priezvisko, rocnik, sheet)) {
+                found = true;
+                applyRecord(source, sheet);
+            } else {
+                source.skip(ValuesPerRecord - 3);
+            }
+        }
+    } catch (const ReadFault &) {
+        return ReadOutcome::Failed;
+    }
+    // A device that stopped answering ends the loop like the end of the file would.
+    if (reader.failed())
+        return ReadOutcome::Failed;
+    return found ? ReadOutcome::Loaded : ReadOutcome::NoMatch;
+}
+
+void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink)
+{
+    if (sheet.txtMeno.isEmpty() || sheet.txtPriezvisko.isEmpty() || sheet.txtRocnik.isEmpty()) {
+        show(sink, MsgKind::Error, 173, 174);
+        return;
+    }
+    WriteSheet(sheet, folder, lastFileName, sink);
+}
+
+void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink)
+{
+    if (!isFileNameHeader(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik)) {
+        show(sink, MsgKind::Error, TextHeaderNoFileName, 174);
+        return;
+    }
+    const EncodedRecord record = encodeRecord(sheet);
+    if (record.refusal != 0) {
+        show(sink, MsgKind::Error, record.refusal, 174);
+        return;
+    }
+
+    lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    QFile file(lastFileName);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        show(sink, MsgKind::Error, TextNotSaved, 183);
+        return;
+    }
+    if (!appendRecord(file, record.bytes)) {
+        file.close();
+        if (!existed)
+            file.remove();
+        show(sink, MsgKind::Error, TextNotSaved, 183);
+        return;
+    }
+    // The file stays open until the message has been closed.
+    show(sink, MsgKind::Information, 184, 172);
+    file.close();
+}
+
+void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
+               const Evaluate &evaluate)
+{
+    if (!isFileNameHeader(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik)) {
+        show(sink, MsgKind::Error, TextHeaderNoFileName, 174);
+        return;
+    }
+    lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+
+    QFile file(lastFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        show(sink, MsgKind::Error, 188, 174);
+        return;
+    }
+    const ReadOutcome outcome = readRecords(file, sheet);
+    file.close();
+
+    switch (outcome) {
+    case ReadOutcome::Empty:
+        show(sink, MsgKind::Plain, 186);
+        return;
+    case ReadOutcome::NoMatch:
+        show(sink, MsgKind::Plain, 185);
+        return;
+    case ReadOutcome::Failed:
+        show(sink, MsgKind::Error, 188, 174);
+        return;
+    case ReadOutcome::Loaded:
+        if (evaluate)
+            evaluate(sheet);
+        show(sink, MsgKind::Information, 187, 172);
+        return;
+    }
+}
+
+} // namespace SheetFile

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "evaluation/pupilsheet.h"
+#include "ui/texts/messages.h"
+
+class QFileDevice;
+class QIODevice;
+
+// The pupil's sheet file: one Windows-1250 text file per pupil in the program folder,
+// named <first name>_<surname>_<year>.txt in lower case. Every save appends a record of
+// 35 values, one a line, each line ended by CR LF; a read takes the last record whose
+// names and year match the header.
+namespace SheetFile {
+
+inline constexpr int ValuesPerRecord = 35;
+
+// Texts of the messages this subsystem adds to the table.
+enum SheetFileText : int {
+    TextMenoNotStorable = 210,
+    TextPriezviskoNotStorable = 211,
+    TextRocnikNotStorable = 212,
+    TextAtlNotStorable = 213,
+    TextHeaderNoFileName = 214,
+    TextNotSaved = 215,
+    TextNoSheetFileName = 216,
+};
+
+using Evaluate = std::function<void(PupilSheet &)>;
+
+// The file name (without folder) the header leads to: each field lower-cased, used as typed.
+QString fileNameFor(const QString &meno, const QString &priezvisko, const QString &rocnik);
+
+// False when a header field would take the file out of its folder or cannot stand in a
+// file name: it holds "/", "\" or a control character, or is "." or "..".
+bool isFileNameHeader(const QString &meno, const QString &priezvisko, const QString &rocnik);
+
+// One record as the writer stores it. On a field the file cannot hold faithfully (a double
+// quote, a character outside Windows-1250) bytes is empty and refusal names the message
+// text that names the field.
+struct EncodedRecord
+{
+    QByteArray bytes;
+    int refusal = 0;
+};
+EncodedRecord encodeRecord(const PupilSheet &sheet);
+
+// Appends the bytes in one write; on a failed or short write the file is cut back to its
+// old size. Returns false on failure.
+bool appendRecord(QFileDevice &file, const QByteArray &record);
+
+// One value as the reader sees it: a text (in quotes) or anything else, taken as written.
+struct Value
+{
+    QString text;
+    bool quoted = false;
+};
+
+// Reads values one by one. Values are separated by line ends or commas; a quoted text
+// may hold commas and ends at the next double quote. Blank lines hold no value, so a
+// file of blank lines reads as empty.
+class ValueReader final
+{
+    Q_DISABLE_COPY_MOVE(ValueReader)
+
+public:
+    explicit ValueReader(QIODevice &device);
+
+    // True when no value is left, or the device failed (see failed()).
+    bool atEnd();
+
+    // True once a read of the device has failed.
+    bool failed() const { return m_failed; }
+
+    // The next value; nullopt beyond the end, on a read error or on a value too long for
+    // any sheet file.
+    std::optional<Value> next();
+
+private:
+    int peek();
+    int take();
+    bool fill();
+    void skip(bool lineEnds);
+    void takeSeparator();
+
+    QIODevice &m_device;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_afterComma = false;
+    bool m_failed = false;
+};
+
+enum class ReadOutcome {
+    Empty,   // no value in the file
+    NoMatch, // records, but none for this header
+    Loaded,  // the last matching record is in the sheet
+    Failed,  // a record cut short, a bad list position, a read error
+};
+
+// Reads every record of the device and puts each one that matches the header of the sheet
+// into it, so the last match stays. On Failed the values applied before the fault stay.
+ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet);
+
+// The Save command: refuses an incomplete header with message 173, otherwise WriteSheet.
+void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink);
+
+// Appends the sheet to its file in folder and reports "Uložené"; on a refused field or
+// a failed write it reports the fault and the file stays as it was.
+void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink);
+
+// Reads the sheet's file in folder into the sheet (the header is the key and stays as it
+// is), runs evaluate after a successful read and reports the outcome.
+void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
+               const Evaluate &evaluate);
+
+} // namespace SheetFile
