@@ -72,6 +72,7 @@ void FrmLogin::checkPassword()
 
     if (matched) {
         hide();
+        emit passwordAccepted();
         return;
     }
     if (!readable) {

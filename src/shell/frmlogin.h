@@ -25,6 +25,7 @@ public:
     void checkPassword();
 
 signals:
+    void passwordAccepted(); // the window has hidden itself
     void unloaded();
 
 protected:

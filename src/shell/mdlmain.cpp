@@ -68,6 +68,11 @@ bool MdlMain::Main()
     m_frmLogin = new FrmLogin(*Edit);
     m_frmLogin->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_frmLogin, &FrmLogin::unloaded, this, &MdlMain::FrmLogin_Unload);
+    connect(m_frmLogin, &FrmLogin::passwordAccepted, this, [this] {
+        // The main window takes the input from here on.
+        m_frmMain->raise();
+        m_frmMain->activateWindow();
+    });
 
     m_frmMain->InitMainWindow();
 

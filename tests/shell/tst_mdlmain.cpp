@@ -1,0 +1,442 @@
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "evaluation/evaluation.h"
+#include "programfolder.h"
+#include "shell/mdlmain.h"
+#include "ui/choicelist.h"
+#include "ui/messageboxes.h"
+#include "ui/pictures.h"
+#include "ui/statusbar.h"
+#include "ui/texts/texttable.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<MdbWriter::Table> demoTables()
+{
+    return {
+        MdbWriter::passwordTable(passwordRows({u"telocvik"_s})),
+        MdbWriter::limitTable(u"LimityPiataci"_s, {{u"60"_s, 1, 0.0, 9.5}, {u"60"_s, 2, 9.6, 10.5}}),
+    };
+}
+
+bool anyWindowVisible()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Start-up, the commands the shell runs, and the orderly end, on real database files.
+class TestMdlMain final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startupWithoutDatabase_data();
+    void startupWithoutDatabase();
+    void normalStart();
+    void mainWindowWaitsForLogin();
+    void endCommands_data();
+    void endCommands();
+    void escapeEndsWithoutQuestion_data();
+    void escapeEndsWithoutQuestion();
+    void closingMainClosesEverything();
+    void leavingLoginEndsProgram_data();
+    void leavingLoginEndsProgram();
+    void clearKeepsHeaderAndChoices();
+    void evaluateUsesTheLimitTable();
+    void programBinary_data();
+    void programBinary();
+
+private:
+    // Starts a session on a fresh folder; with login, types the password too.
+    bool start(MdlMain *&session, bool login);
+    void logIn(MdlMain &session);
+
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MdlMain> m_session;
+    QList<Message> m_messages;
+    MsgAnswer m_answer = MsgAnswer::No;
+};
+
+void TestMdlMain::init()
+{
+    m_messages.clear();
+    m_answer = MsgAnswer::No;
+    MessageBoxes::setTestHandler([this](const Message &message) {
+        m_messages << message;
+        return message.kind == MsgKind::Question ? m_answer : MsgAnswer::Ok;
+    });
+    m_folder = std::make_unique<ProgramFolder>();
+}
+
+void TestMdlMain::cleanup()
+{
+    m_session.reset();
+    m_folder.reset();
+    MessageBoxes::setTestHandler({});
+    QTRY_VERIFY(!anyWindowVisible());
+}
+
+bool TestMdlMain::start(MdlMain *&session, bool login)
+{
+    if (!m_folder->write(demoTables()))
+        return false;
+    m_session = std::make_unique<MdlMain>(m_folder->path());
+    session = m_session.get();
+    if (!session->Main() || !QTest::qWaitForWindowActive(session->frmLogin()))
+        return false;
+    if (login)
+        logIn(*session);
+    return !login || session->frmLogin()->isHidden();
+}
+
+void TestMdlMain::logIn(MdlMain &session)
+{
+    auto *box = session.frmLogin()->findChild<QLineEdit *>(u"txtPassword"_s);
+    QTest::keyClicks(box, u"Telocvik"_s);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void TestMdlMain::startupWithoutDatabase_data()
+{
+    QTest::addColumn<bool>("writeDatabase");
+    QTest::addColumn<QString>("settingsPassword");
+    QTest::newRow("no database file") << false << ProgramFolder::databasePassword;
+    QTest::newRow("wrong database password") << true << u"nespravne"_s;
+    QTest::newRow("no database password set") << true << QString();
+}
+
+void TestMdlMain::startupWithoutDatabase()
+{
+    QFETCH(bool, writeDatabase);
+    QFETCH(QString, settingsPassword);
+    if (writeDatabase)
+        QVERIFY(m_folder->write(demoTables(), settingsPassword));
+    else
+        m_folder->writeSettings(settingsPassword);
+
+    MdlMain session(m_folder->path());
+    QVERIFY(!session.Main());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().text, 182);
+    QCOMPARE(m_messages.first().title, 183);
+    QCOMPARE(m_messages.first().kind, MsgKind::Error);
+    QVERIFY(!session.frmMain());
+    QVERIFY(!session.frmLogin());
+    QVERIFY(!session.DBaza);
+    QVERIFY(!session.Edit);
+    QVERIFY(!anyWindowVisible());
+}
+
+void TestMdlMain::normalStart()
+{
+    MdlMain *session = nullptr;
+    QVERIFY(start(session, false));
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(session->DBaza && session->DBaza->IsConnected());
+    QVERIFY(session->Edit);
+
+    FrmMain *main = session->frmMain();
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->windowTitle(), LoadText(175));
+    StatusBar *stb = main->Stb();
+    QCOMPARE(stb->panel(1)->text(), u"Databáza pripravená."_s);
+    QCOMPARE(stb->panel(1)->pictureEntry(), Pictures::RowGood);
+    for (int panel = 1; panel <= 3; ++panel)
+        QCOMPARE(stb->panel(panel)->autoSize(), StatusPanel::AutoSize::Contents);
+    QVERIFY(stb->panel(2)->hasPicture());
+    QVERIFY(!stb->panel(2)->text().isEmpty());
+    QVERIFY(!stb->panel(3)->text().isEmpty());
+    // The lists are filled once at start.
+    QCOMPARE(ChoiceList::text(*main->findChild<QComboBox *>(u"cmbTeoria"_s)), u"5"_s);
+    QCOMPARE(ChoiceList::text(*main->findChild<QComboBox *>(u"cmbUbory"_s)), u"3 a viac"_s);
+    QCOMPARE(main->findChild<QComboBox *>(u"cmbAtl_4"_s)->count(), 12);
+
+    FrmLogin *login = session->frmLogin();
+    QVERIFY(login->isVisible());
+    QCOMPARE(login->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(QApplication::activeModalWidget(), login);
+    QCOMPARE(QApplication::activeWindow(), login);
+}
+
+void TestMdlMain::mainWindowWaitsForLogin()
+{
+    MdlMain *session = nullptr;
+    QVERIFY(start(session, false));
+    FrmMain *main = session->frmMain();
+    QSignalSpy end(main, &FrmMain::endRequested);
+    QSignalSpy unloading(main, &FrmMain::unloading);
+
+    // Through the window system, as a user would: the modal login keeps both away.
+    QTest::keyClick(main->windowHandle(), Qt::Key_Escape);
+    auto *cmdEnd = main->findChild<QPushButton *>(u"cmdEnd"_s);
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {},
+                      cmdEnd->mapTo(main, cmdEnd->rect().center()));
+    QVERIFY(main->isVisible());
+    QCOMPARE(end.count(), 0);
+    QCOMPARE(unloading.count(), 0);
+    QVERIFY(m_messages.isEmpty());
+
+    logIn(*session);
+    QVERIFY(session->frmLogin()->isHidden());
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY(main->isActiveWindow());
+    QTest::mouseClick(cmdEnd, Qt::LeftButton);
+    QCOMPARE(end.count(), 1);
+}
+
+void TestMdlMain::endCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("End button, No") << u"cmdEnd"_s << false;
+    QTest::newRow("End button, Yes") << u"cmdEnd"_s << true;
+    QTest::newRow("End menu entry, No") << u"mnuEnd"_s << false;
+    QTest::newRow("End menu entry, Yes") << u"mnuEnd"_s << true;
+}
+
+void TestMdlMain::endCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, yes);
+    MdlMain *session = nullptr;
+    QVERIFY(start(session, true));
+    QPointer<FrmMain> main = session->frmMain();
+    QPointer<FrmLogin> login = session->frmLogin();
+    m_answer = yes ? MsgAnswer::Yes : MsgAnswer::No;
+
+    if (auto *button = main->findChild<QPushButton *>(command))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        main->findChild<QAction *>(command)->trigger();
+
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().text, 189);
+    QCOMPARE(m_messages.first().title, 0);
+    QCOMPARE(m_messages.first().kind, MsgKind::Question);
+    if (!yes) {
+        QVERIFY(main->isVisible());
+        QVERIFY(session->DBaza && session->DBaza->IsConnected());
+        return;
+    }
+    QTRY_VERIFY(!main);
+    QTRY_VERIFY(!login);
+    QVERIFY(!session->DBaza);
+    QVERIFY(!session->Edit);
+}
+
+void TestMdlMain::escapeEndsWithoutQuestion_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("focus on a button") << u"cmdResult"_s;
+    QTest::newRow("focus in the first-name box") << u"txtMeno"_s;
+    QTest::newRow("focus in a performance box") << u"txtAtl_0"_s;
+}
+
+void TestMdlMain::escapeEndsWithoutQuestion()
+{
+    QFETCH(QString, focus);
+    MdlMain *session = nullptr;
+    QVERIFY(start(session, true));
+    QPointer<FrmMain> main = session->frmMain();
+    QTRY_VERIFY(main->isActiveWindow());
+    auto *target = main->findChild<QWidget *>(focus);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(m_messages.isEmpty());
+    QTRY_VERIFY(!main);
+    QVERIFY(!session->DBaza);
+}
+
+void TestMdlMain::closingMainClosesEverything()
+{
+    MdlMain *session = nullptr;
+    QVERIFY(start(session, true));
+    QPointer<FrmMain> main = session->frmMain();
+    QPointer<FrmLogin> login = session->frmLogin();
+    // Whatever window the limits engineer puts there, shutdown closes it.
+    auto limits = std::make_unique<QWidget>();
+    limits->show();
+    session->FrmLimity = limits.get();
+    QSignalSpy limitsClosed(limits.get(), &QObject::destroyed);
+    limits->setAttribute(Qt::WA_DeleteOnClose);
+    limits.release();
+
+    QVERIFY(main->close());
+    QVERIFY(m_messages.isEmpty());
+    QTRY_VERIFY(!main);
+    QTRY_VERIFY(!login);
+    QTRY_COMPARE(limitsClosed.count(), 1);
+    QVERIFY(!session->DBaza);
+    QVERIFY(!session->Edit);
+    QVERIFY(!anyWindowVisible());
+}
+
+void TestMdlMain::leavingLoginEndsProgram_data()
+{
+    QTest::addColumn<bool>("endButton");
+    QTest::newRow("login End button") << true;
+    QTest::newRow("login close box") << false;
+}
+
+void TestMdlMain::leavingLoginEndsProgram()
+{
+    QFETCH(bool, endButton);
+    MdlMain *session = nullptr;
+    QVERIFY(start(session, false));
+    QPointer<FrmMain> main = session->frmMain();
+    QPointer<FrmLogin> login = session->frmLogin();
+    if (endButton)
+        QTest::mouseClick(login->findChild<QPushButton *>(u"cmdEnd"_s), Qt::LeftButton);
+    else
+        login->close();
+    QVERIFY(m_messages.isEmpty());
+    QTRY_VERIFY(!main);
+    QTRY_VERIFY(!login);
+    QVERIFY(!session->DBaza);
+    QVERIFY(!anyWindowVisible());
+}
+
+void TestMdlMain::clearKeepsHeaderAndChoices()
+{
+    MdlMain *session = nullptr;
+    QVERIFY(start(session, true));
+    FrmMain *main = session->frmMain();
+    PupilSheet before = main->sheet();
+    before.txtMeno = u"Ján"_s;
+    before.txtPriezvisko = u"Kráľ"_s;
+    before.txtRocnik = u"5"_s;
+    before.cmbAtl = {0, 3, 11, -1, 5};
+    before.cmbGym = {8, -1, 0, 1, 2};
+    before.cmbSport = {20, 0, -1, 4, 7};
+    before.txtAtl = {u"9,5"_s, u"12"_s, u""_s, u"x"_s, u"3.2"_s};
+    before.txtAtlResult = {u"1"_s, u"0"_s, u""_s, u""_s, u"4"_s};
+    before.cmbGymResult = {0, 1, 2, 3, -1};
+    before.cmbSportResult = {4, 3, -1, 1, 0};
+    before.imgAtl = allRows(RowSign::Good);
+    before.imgTeoria = RowSign::Good;
+    before.cmbTeoria = 0;
+    before.cmbUbory = 0;
+    before.imgAtlResult = AreaSign::Passed;
+    before.imgUboryResult = AreaSign::Failed;
+    before.ImgResult = 3;
+    before.ImgNumber = 8;
+    main->showSheet(before);
+
+    QTest::mouseClick(main->findChild<QPushButton *>(u"cmdClear"_s), Qt::LeftButton);
+    const PupilSheet after = main->sheet();
+    QVERIFY(m_messages.isEmpty()); // no question
+    QCOMPARE(after.txtMeno, before.txtMeno);
+    QCOMPARE(after.txtPriezvisko, before.txtPriezvisko);
+    QCOMPARE(after.txtRocnik, before.txtRocnik);
+    QCOMPARE(after.cmbAtl, before.cmbAtl);
+    QCOMPARE(after.cmbGym, before.cmbGym);
+    QCOMPARE(after.cmbSport, before.cmbSport);
+    QCOMPARE(after.txtAtl, allRows(QString()));
+    QCOMPARE(after.txtAtlResult, allRows(QString()));
+    QCOMPARE(after.cmbGymResult, allRows(4));
+    QCOMPARE(after.cmbSportResult, allRows(4));
+    QCOMPARE(after.cmbTeoria, 4);
+    QCOMPARE(after.cmbUbory, 3);
+    QCOMPARE(after.imgAtl, allRows(RowSign::Bad));
+    QCOMPARE(after.imgTeoria, RowSign::Bad);
+    QCOMPARE(after.imgAtlResult, AreaSign::Empty);
+    QCOMPARE(after.imgUboryResult, AreaSign::Empty);
+    QCOMPARE(after.ImgResult, 0);
+    QCOMPARE(after.ImgNumber, 0);
+    QCOMPARE(ChoiceList::text(*main->findChild<QComboBox *>(u"cmbGymResult_0"_s)), u"5"_s);
+}
+
+void TestMdlMain::evaluateUsesTheLimitTable()
+{
+    MdlMain *session = nullptr;
+    QVERIFY(start(session, true));
+    FrmMain *main = session->frmMain();
+    PupilSheet sheet = main->sheet();
+    sheet.txtRocnik = u"5"_s;
+    sheet.cmbAtl[0] = 0; // 60m
+    sheet.txtAtl[0] = u"10,1"_s;
+    main->showSheet(sheet);
+    QTest::mouseClick(main->findChild<QPushButton *>(u"cmdResult"_s), Qt::LeftButton);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(main->findChild<QLineEdit *>(u"txtAtlResult_0"_s)->text(), u"2"_s);
+    QVERIFY(session->Edit->LastSql.contains(u"LimityPiataci"_s));
+    // Nothing else was passed, so the final mark is 5 with its two pictures.
+    const PupilSheet evaluated = main->sheet();
+    QCOMPARE(evaluated.ImgResult, 7);
+    QCOMPARE(evaluated.ImgNumber, 12);
+
+    // A performance that is no number: message 196, the program goes on.
+    sheet = evaluated;
+    sheet.txtAtl[0] = u"5:53"_s;
+    main->showSheet(sheet);
+    QTest::mouseClick(main->findChild<QPushButton *>(u"cmdResult"_s), Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().text, 196);
+    QVERIFY(main->isVisible());
+}
+
+void TestMdlMain::programBinary_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment"); // added to offscreen, test answers
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::newRow("no database") << QStringList() << QStringList() << 1 << u"message 182 title 183 kind 16"_s;
+    QTest::newRow("folder that does not exist") << QStringList({u"--folder"_s, u"/nonexistent/morenda"_s})
+                                                << QStringList() << 2 << u"does not exist"_s;
+    QTest::newRow("no display") << QStringList() << QStringList({u"QT_QPA_PLATFORM="_s}) << 2
+                                << u"xvfb-run -a"_s;
+}
+
+void TestMdlMain::programBinary()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stderrHas);
+    m_folder->writeSettings(ProgramFolder::databasePassword); // settings, but no database
+    if (arguments.isEmpty())
+        arguments = {u"--folder"_s, m_folder->path()};
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"MORENDA_TEST_ANSWER"_s, u"yes"_s);
+    env.remove(u"DISPLAY"_s);
+    env.remove(u"WAYLAND_DISPLAY"_s);
+    for (const QString &setting : environment) {
+        const QString name = setting.section(u'=', 0, 0);
+        if (setting.section(u'=', 1).isEmpty())
+            env.remove(name);
+        else
+            env.insert(name, setting.section(u'=', 1));
+    }
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(MORENDA_BIN_DIR "/morenda"), arguments);
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(program.waitForFinished(20000), "the program did not end");
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    QVERIFY2(errors.contains(stderrHas), qPrintable(errors));
+    QVERIFY2(!errors.contains(u"qt.qpa"_s) && !errors.contains(u"Aborted"_s), qPrintable(errors));
+}
+
+QTEST_MAIN(TestMdlMain)
+#include "tst_mdlmain.moc"
