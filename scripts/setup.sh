@@ -12,6 +12,10 @@ packages=(
     clang-14 libclang-rt-14-dev
     fonts-liberation locales xvfb xauth
 )
+# The writer's tests read its files back with an npm package; Debian's node only if none is there.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")

@@ -4,4 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh -DMORENDA_TESTS=ON
+# The independent .mdb reader the writer's tests compare against (pinned in tests/tools/package.json).
+if [ ! -d tests/tools/node_modules ]; then
+    npm install --prefix tests/tools --no-audit --no-fund --no-package-lock
+fi
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
