@@ -1,0 +1,308 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+
+#include "faultsupport.h"
+#include "sheetfile/sheetfile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFileName = u"vzor_šablóna_7.txt"_s;
+
+PupilSheet sheetWithTheory(int theory)
+{
+    PupilSheet sheet;
+    sheet.txtMeno = u"Vzor"_s;
+    sheet.txtPriezvisko = u"Šablóna"_s;
+    sheet.txtRocnik = u"7"_s;
+    sheet.cmbAtl = {0, 2, 3, -1, -1};
+    sheet.txtAtl = {u"9.1"_s, u"4,05"_s, u"10.2"_s, QString(), QString()};
+    sheet.cmbGym = {0, 1, 3, 5, -1};
+    sheet.cmbGymResult = {0, 1, 0, 2, -1};
+    sheet.cmbSport = {0, 4, 8, 12, 16};
+    sheet.cmbSportResult = {1, 1, 0, 3, 2};
+    sheet.cmbTeoria = theory;
+    sheet.cmbUbory = 0;
+    return sheet;
+}
+
+QByteArray recordOf(const PupilSheet &sheet)
+{
+    return SheetFile::encodeRecord(sheet).bytes;
+}
+
+// Every message of a save, one "kind text" line each, written into fd.
+MessageSink pipeSink(int fd)
+{
+    return [fd](const Message &m) {
+        Fault::writeAll(fd, QByteArray::number(int(m.kind)) + ' ' + QByteArray::number(m.text) + '\n');
+        return MsgAnswer::Ok;
+    };
+}
+
+QByteArray notSavedLine()
+{
+    return QByteArray::number(int(MsgKind::Error)) + ' ' + QByteArray::number(SheetFile::TextNotSaved) + '\n';
+}
+
+// The file's bytes, or a null array when there is no file.
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestSheetFaults final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void concurrentSavesKeepWholeRecords();
+    void fullDiskLeavesFileAsItWas_data();
+    void fullDiskLeavesFileAsItWas();
+    void fullTmpfsLeavesFileAsItWas();
+    void readOnlyFolderRefusesSaveButReads();
+
+private:
+    bool m_privateMounts = false;
+};
+
+void TestSheetFaults::initTestCase()
+{
+    m_privateMounts = Fault::privateMounts();
+}
+
+void TestSheetFaults::concurrentSavesKeepWholeRecords()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    constexpr int SavesEach = 1000;
+    const QByteArray recordA = recordOf(sheetWithTheory(0));
+    const QByteArray recordB = recordOf(sheetWithTheory(1));
+    QCOMPARE(recordA.size(), recordB.size());
+
+    // Both children wait at the gate until the parent opens it, then save at once.
+    int gate[2];
+    QVERIFY(::pipe(gate) == 0);
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        QVERIFY(children[c] >= 0);
+        if (children[c] == 0) {
+            ::close(gate[1]);
+            char go;
+            (void)::read(gate[0], &go, 1);
+            const PupilSheet sheet = sheetWithTheory(c);
+            QString lastFileName;
+            int saved = 0;
+            const MessageSink sink = [&saved](const Message &m) {
+                saved += m.text == 184;
+                return MsgAnswer::Ok;
+            };
+            for (int i = 0; i < SavesEach; ++i)
+                SheetFile::SaveSheet(sheet, folder.path(), lastFileName, sink);
+            ::_exit(saved == SavesEach ? 0 : 1);
+        }
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    const QByteArray bytes = contents(folder.filePath(kFileName));
+    QCOMPARE(bytes.size(), 2 * SavesEach * recordA.size());
+    int fromA = 0;
+    int fromB = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += recordA.size()) {
+        const QByteArray record = bytes.mid(at, recordA.size());
+        if (record == recordA)
+            ++fromA;
+        else if (record == recordB)
+            ++fromB;
+        else
+            QFAIL(qPrintable(u"record %1 is not whole: %2"_s.arg(at / recordA.size()).arg(QString::fromLatin1(record.toHex()))));
+    }
+    QCOMPARE(fromA, SavesEach);
+    QCOMPARE(fromB, SavesEach);
+
+    PupilSheet read = sheetWithTheory(3);
+    QString lastFileName;
+    QList<int> shown;
+    SheetFile::LoadSheet(read, folder.path(), lastFileName,
+                         [&shown](const Message &m) {
+                             shown.append(m.text);
+                             return MsgAnswer::Ok;
+                         },
+                         {});
+    QCOMPARE(shown, QList<int>{187});
+}
+
+void TestSheetFaults::fullDiskLeavesFileAsItWas_data()
+{
+    QTest::addColumn<int>("recordsBefore");
+    QTest::addColumn<int>("roomLeft"); // bytes the file may still grow by
+
+    const int record = int(recordOf(sheetWithTheory(0)).size());
+    QTest::newRow("no byte fits") << 2 << 0;
+    QTest::newRow("half the record fits") << 2 << record / 2;
+    QTest::newRow("all but the last byte fits") << 1 << record - 1;
+    QTest::newRow("new file, no byte fits") << 0 << 0;
+}
+
+// A save into a file that may not grow (the size limit stands for the full disk; root
+// ignores permissions, so a limit is the one fault it cannot write past).
+void TestSheetFaults::fullDiskLeavesFileAsItWas()
+{
+    QFETCH(int, recordsBefore);
+    QFETCH(int, roomLeft);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(kFileName);
+    QByteArray before;
+    if (recordsBefore > 0) {
+        before = recordOf(sheetWithTheory(2)).repeated(recordsBefore);
+        writeFile(path, before);
+    }
+
+    QByteArray shown;
+    const int status = Fault::runInChild(
+        [&](int fd) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(before.size() + roomLeft), rlim_t(before.size() + roomLeft)};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 2;
+            QString lastFileName;
+            SheetFile::SaveSheet(sheetWithTheory(0), folder.path(), lastFileName, pipeSink(fd));
+            return 0;
+        },
+        &shown);
+    QCOMPARE(status, 0);
+    QCOMPARE(shown, notSavedLine());
+    QCOMPARE(contents(path), before);
+    if (recordsBefore == 0)
+        QVERIFY(!QFile::exists(path));
+}
+
+// The real thing where the test may mount: a tiny tmpfs whose last free page goes first,
+// so the record is written in part and the rest meets a full file system.
+void TestSheetFaults::fullTmpfsLeavesFileAsItWas()
+{
+    if (!m_privateMounts)
+        QSKIP("no private mount namespace here (needs CAP_SYS_ADMIN); the size-limit cases cover the full disk");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    constexpr qint64 Page = 4096;
+    QVERIFY(Fault::mountSmallTmpfs(folder.path(), 4 * Page));
+    const auto cleanup = qScopeGuard([&] { Fault::unmount(folder.path()); });
+
+    // The sheet file ends less than a record short of its page; a filler takes every other page.
+    const QByteArray record = recordOf(sheetWithTheory(2));
+    const QByteArray before = record.repeated(int((Page - 1) / record.size()));
+    const QString path = folder.filePath(kFileName);
+    writeFile(path, before);
+    {
+        QFile filler(folder.filePath(u"filler.bin"_s));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray page(Page, 'x');
+        while (filler.write(page) == Page) {
+        }
+    }
+    struct statvfs space{};
+    QCOMPARE(::statvfs(QFile::encodeName(folder.path()).constData(), &space), 0);
+    QCOMPARE(space.f_bavail, fsblkcnt_t(0));
+
+    QString lastFileName;
+    QList<Message> messages;
+    SheetFile::SaveSheet(sheetWithTheory(0), folder.path(), lastFileName, [&messages](const Message &m) {
+        messages.append(m);
+        return MsgAnswer::Ok;
+    });
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().kind, MsgKind::Error);
+    QCOMPARE(messages.first().text, int(SheetFile::TextNotSaved));
+    QCOMPARE(contents(path), before);
+}
+
+void TestSheetFaults::readOnlyFolderRefusesSaveButReads()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(kFileName);
+    const QByteArray before = recordOf(sheetWithTheory(2));
+    writeFile(path, before);
+
+    const auto readBack = [&] {
+        PupilSheet read = sheetWithTheory(4);
+        QString lastFileName;
+        QList<int> texts;
+        SheetFile::LoadSheet(read, folder.path(), lastFileName,
+                             [&texts](const Message &m) {
+                                 texts.append(m.text);
+                                 return MsgAnswer::Ok;
+                             },
+                             {});
+        QCOMPARE(texts, QList<int>{187});
+        QCOMPARE(read.cmbTeoria, 2);
+    };
+
+    if (m_privateMounts && Fault::mountReadOnly(folder.path())) {
+        const auto cleanup = qScopeGuard([&] { Fault::unmount(folder.path()); });
+        QString lastFileName;
+        QList<int> texts;
+        SheetFile::SaveSheet(sheetWithTheory(0), folder.path(), lastFileName, [&texts](const Message &m) {
+            texts.append(m.text);
+            return MsgAnswer::Ok;
+        });
+        QCOMPARE(texts, QList<int>{SheetFile::TextNotSaved});
+        QCOMPARE(contents(path), before);
+        readBack();
+    } else {
+        // Without mounts, a file-size limit of 0 stands in for the read-only folder.
+        QByteArray shown;
+        const int status = Fault::runInChild(
+            [&](int fd) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{0, 0};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return 2;
+                QString lastFileName;
+                SheetFile::SaveSheet(sheetWithTheory(0), folder.path(), lastFileName, pipeSink(fd));
+                return 0;
+            },
+            &shown);
+        QCOMPARE(status, 0);
+        QCOMPARE(shown, notSavedLine());
+        QCOMPARE(contents(path), before);
+        readBack();
+    }
+}
+
+QTEST_APPLESS_MAIN(TestSheetFaults)
+#include "tst_sheetfaults.moc"
