@@ -6,6 +6,8 @@
 #include "evaluation/evaluation.h"
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/settings.h"
+#include "sheetfile/frmread.h"
+#include "sheetfile/sheetfile.h"
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
 #include "ui/frmmain.h"
@@ -131,12 +133,29 @@ void MdlMain::cmdResult_Click()
 
 void MdlMain::cmdSave_Click()
 {
-    // TODO: SaveSheet and WriteSheet of the sheet file.
+    SheetFile::SaveSheet(m_frmMain->sheet(), m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain));
 }
 
 void MdlMain::cmdRead_Click()
 {
-    // TODO: the open dialog FrmRead (kept in FrmRead while shown), then LoadSheet.
+    QPointer<::FrmRead> dialog = new ::FrmRead(m_programFolder, m_frmMain);
+    FrmRead = dialog;
+    dialog->exec();
+    delete dialog; // null when the main window took it along
+    // The main window may have closed while the dialog was up.
+    if (!m_frmMain || !Edit)
+        return;
+    PupilSheet sheet = m_frmMain->sheet();
+    const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
+        return Edit->LookupMark(title, performance, year);
+    };
+    const SheetFile::Evaluate evaluate = [&](PupilSheet &loaded) {
+        // The loaded values are on screen while the evaluation reports on them.
+        m_frmMain->showSheet(loaded);
+        Evaluation::EvaluateSheet(loaded, lookup, MessageBoxes::sink(m_frmMain));
+    };
+    SheetFile::ReadChosenFile(sheet, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain), evaluate);
+    m_frmMain->showSheet(sheet);
 }
 
 void MdlMain::cmdClear_Click()
