@@ -135,6 +135,8 @@ bool readCsvTable(const QString &csvPath, Table *table, QString *error)
 
     Table result;
     result.name = QFileInfo(csvPath).completeBaseName();
+    if (const QString problem = nameProblem(result.name); !problem.isEmpty())
+        return fail(0, u"the table name '%1' (the file's name) %2"_s.arg(result.name, problem));
     const Record &header = state.records.first();
     for (int i = 0; i < header.fields.size(); ++i) {
         const QString where = u"column %1"_s.arg(i + 1);
