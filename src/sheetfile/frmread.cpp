@@ -7,7 +7,8 @@
 #include "ui_frmread.h"
 
 FrmRead::FrmRead(const QString &folder, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
     , m_ui(std::make_unique<Ui::FrmRead>())
 {
     m_ui->setupUi(this);

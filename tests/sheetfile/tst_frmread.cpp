@@ -164,6 +164,11 @@ void TestFrmRead::window()
     QCOMPARE(dialog.findChild<QPushButton *>(u"cmdOpen"_s)->text(), u"Open"_s);
     QCOMPARE(dialog.findChild<QPushButton *>(u"cmdCancel"_s)->text(), u"Cancel"_s);
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.size(), QSize(2655 / 15, 3600 / 15));
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool); // no task bar entry
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
     // Neither Enter nor Esc closes the dialog; only the buttons and the close box do.
     dialog.show();
