@@ -8,6 +8,7 @@
 #include "limitsdb/settings.h"
 #include "sheetfile/frmread.h"
 #include "sheetfile/sheetfile.h"
+#include "ui/frmlimity.h"
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
 #include "ui/frmmain.h"
@@ -103,10 +104,10 @@ void MdlMain::FrmMain_Unload()
     m_mainClosing = true;
     if (m_frmLogin)
         m_frmLogin->close();
-    if (FrmRead)
-        FrmRead->close();
-    if (FrmLimity)
-        FrmLimity->close();
+    if (m_frmRead)
+        m_frmRead->close();
+    if (m_frmLimity)
+        m_frmLimity->close();
     if (DBaza)
         DBaza->Disconnect();
     DBaza.reset();
@@ -138,10 +139,9 @@ void MdlMain::cmdSave_Click()
 
 void MdlMain::cmdRead_Click()
 {
-    QPointer<::FrmRead> dialog = new ::FrmRead(m_programFolder, m_frmMain);
-    FrmRead = dialog;
-    dialog->exec();
-    delete dialog; // null when the main window took it along
+    m_frmRead = new FrmRead(m_programFolder, m_frmMain);
+    m_frmRead->exec();
+    delete m_frmRead; // null when the main window took it along
     // The main window may have closed while the dialog was up.
     if (!m_frmMain || !Edit)
         return;
@@ -167,8 +167,11 @@ void MdlMain::cmdClear_Click()
 
 void MdlMain::mnuLimity_Click(quint8 year)
 {
-    // TODO: load FrmLimity (kept in FrmLimity) and Edit->ShowLimits(year).
-    Q_UNUSED(year)
+    // Loaded on the first choice of a year; while it stays loaded, another year refills
+    // the same window from the same scroll position.
+    if (!m_frmLimity)
+        m_frmLimity = new FrmLimity(DBaza->Conn, Edit->LastSql, m_frmMain);
+    m_frmLimity->ShowLimits(year);
 }
 
 void MdlMain::cmdEnd_Click()

@@ -9,6 +9,8 @@
 #include "limitsdb/clsdbaza.h"
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
+#include "sheetfile/frmread.h"
+#include "ui/frmlimity.h"
 #include "ui/frmmain.h"
 
 // Start-up and shutdown, and the handlers of the main window's commands. Holds the one
@@ -35,9 +37,9 @@ public:
     FrmMain *frmMain() const { return m_frmMain; }
     FrmLogin *frmLogin() const { return m_frmLogin; }
 
-    // The open-file and limits windows, while loaded; the shutdown closes them.
-    QPointer<QWidget> FrmRead;
-    QPointer<QWidget> FrmLimity;
+    // The open-file and limits windows while they are loaded; the shutdown closes them.
+    FrmRead *frmRead() const { return m_frmRead; }
+    FrmLimity *frmLimity() const { return m_frmLimity; }
 
 private:
     void FrmMain_Load();
@@ -55,5 +57,7 @@ private:
     const QString m_programFolder;
     QPointer<FrmMain> m_frmMain;
     QPointer<FrmLogin> m_frmLogin;
+    QPointer<FrmRead> m_frmRead;
+    QPointer<FrmLimity> m_frmLimity;
     bool m_mainClosing = false;
 };

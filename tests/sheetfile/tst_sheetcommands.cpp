@@ -117,7 +117,7 @@ void TestSheetCommands::saveThenReadThroughTheDialog()
     QCOMPARE(read.cmbGymResult, saved.cmbGymResult);
     QCOMPARE(read.txtAtlResult[0], u"2"_s); // looked up in the limit table of year 5
     QCOMPARE(read.ImgNumber, 12);           // final mark 5: most areas were not passed
-    QVERIFY(!m_session->FrmRead);
+    QVERIFY(!m_session->frmRead());
 
     // The close box of a second Read leaves everything as the first one left it.
     inDialog([](FrmRead &dialog) { QVERIFY(dialog.close()); });

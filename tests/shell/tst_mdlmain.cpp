@@ -11,6 +11,7 @@
 #include "programfolder.h"
 #include "shell/mdlmain.h"
 #include "ui/choicelist.h"
+#include "ui/frmlimity.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
@@ -269,19 +270,17 @@ void TestMdlMain::closingMainClosesEverything()
     QVERIFY(start(session, true));
     QPointer<FrmMain> main = session->frmMain();
     QPointer<FrmLogin> login = session->frmLogin();
-    // Whatever window the limits engineer puts there, shutdown closes it.
-    auto limits = std::make_unique<QWidget>();
-    limits->show();
-    session->FrmLimity = limits.get();
-    QSignalSpy limitsClosed(limits.get(), &QObject::destroyed);
-    limits->setAttribute(Qt::WA_DeleteOnClose);
-    limits.release();
+    main->findChild<QAction *>(u"mnuPiataci"_s)->trigger();
+    QPointer<FrmLimity> limits = session->frmLimity();
+    QVERIFY(limits);
+    QTRY_VERIFY(limits->isVisible());
+    QCOMPARE(limits->windowTitle(), LoadText(199));
 
     QVERIFY(main->close());
     QVERIFY(m_messages.isEmpty());
     QTRY_VERIFY(!main);
     QTRY_VERIFY(!login);
-    QTRY_COMPARE(limitsClosed.count(), 1);
+    QTRY_VERIFY(!limits);
     QVERIFY(!session->DBaza);
     QVERIFY(!session->Edit);
     QVERIFY(!anyWindowVisible());
