@@ -335,12 +335,12 @@ void TestMdbWriter::roundTrip_data()
         QList<QVariantList> rows;
         rows.reserve(count);
         for (int i = 0; i < count; ++i)
-            rows.append({u"riadok %1"_s.arg(i), i, i % 7 ? QVariant(i / 8.0) : null, i % 5 ? QVariant(i - 20000.5) : null});
+            rows.append({u"riadok číslo %1"_s.arg(i), i, i % 7 ? QVariant(i / 8.0) : null, i % 5 ? QVariant(i - 20000.5) : null});
         Database many;
         many.tables = {MdbWriter::limitTable(u"Pred"_s, {{u"prvá"_s, 1, 1.0, 2.0}}),
                        MdbWriter::limitTable(u"Veľa"_s, rows),
                        MdbWriter::passwordTable({{u"po"_s}})};
-        QTest::addRow("%d rows on many pages", count) << many;
+        QTest::addRow("%d rows on %s", count, count > 30000 ? "more pages than an inline usage map covers" : "many pages") << many;
     }
 }
 
@@ -352,6 +352,8 @@ void TestMdbWriter::roundTrip()
     QString error;
     QVERIFY2(MdbWriter::writeDatabase(db, path, &error), qPrintable(error));
     QCOMPARE(QFileInfo(path).size() % 4096, 0);
+    if (QByteArray(QTest::currentDataTag()).contains("inline"))
+        QVERIFY(QFileInfo(path).size() > 600 * 4096);
     compareWithMdbReader(path, db);
     if (QTest::currentTestFailed())
         return;
