@@ -6,10 +6,12 @@
 #include <QScopeGuard>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <locale.h>
 #include <unistd.h>
 
@@ -197,6 +199,21 @@ std::optional<Error> checkHeader(const QString &path, const QString &password)
     return std::nullopt;
 }
 
+// The row libmdb has just fetched, cracked into its fields. libmdb takes a variable field's
+// size from the row's offset table without checking that the offsets grow, and a damaged
+// row then gives a negative size that its query tests and text conversion read past the
+// page with; such a row marks the table as damaged.
+bool rowIsSound(MdbHandle *mdb, MdbTableDef *table, QList<MdbField> &fields)
+{
+    int start = 0;
+    size_t size = 0;
+    if (table->cur_row == 0 || mdb_find_row(mdb, int(table->cur_row - 1), &start, &size) == -1)
+        return false;
+    if (mdb_crack_row(table, start & kRowOffsetMask, size, fields.data()) < 0)
+        return false;
+    return std::all_of(fields.cbegin(), fields.cend(), [](const MdbField &field) { return field.siz >= 0; });
+}
+
 // Reads every table of the catalog once: a table that cannot be read, or whose rows do not
 // add up to the count its definition records, marks the file as damaged.
 std::optional<Error> checkTables(MdbHandle *mdb)
@@ -217,10 +234,19 @@ std::optional<Error> checkTables(MdbHandle *mdb)
             fault = makeError(ErrorNumber::Damaged, u"Columns of table %1 cannot be read"_s.arg(name));
         } else {
             mdb_rewind_table(table);
+            QList<MdbField> fields(qsizetype(table->num_cols));
             unsigned rows = 0;
-            while (rows <= table->num_rows && mdb_fetch_row(table))
+            bool sound = true;
+            while (rows <= table->num_rows && mdb_fetch_row(table)) {
+                if (!rowIsSound(mdb, table, fields)) {
+                    sound = false;
+                    break;
+                }
                 ++rows;
-            if (rows != table->num_rows)
+            }
+            if (!sound)
+                fault = makeError(ErrorNumber::Damaged, u"Table %1 is damaged: a row cannot be read"_s.arg(name));
+            else if (rows != table->num_rows)
                 fault = makeError(ErrorNumber::Damaged, u"Table %1 is damaged: %2 of %3 rows readable"_s
                                                             .arg(name).arg(rows).arg(table->num_rows));
         }
@@ -304,7 +330,33 @@ public:
             mdb_close(mdb);
         }
     }
+
+    void rememberFile(const QByteArray &filePath)
+    {
+        path = filePath;
+        haveIdentity = ::fstat(::fileno(mdb->f->stream), &opened) == 0;
+    }
+
+    // libmdb keeps the file open and reads its pages when a query needs them. A file that
+    // has since been removed, replaced or rewritten would hand it stale or foreign pages
+    // (and garbage pages can crash it), so every query first checks that the file at the
+    // path is still the one that was opened, unchanged.
+    std::optional<Error> fileChanged() const
+    {
+        struct stat now {};
+        if (::stat(path.constData(), &now) != 0)
+            return makeError(ErrorNumber::FileNotFound, u"The database file is gone"_s);
+        if (!haveIdentity || now.st_dev != opened.st_dev || now.st_ino != opened.st_ino
+            || now.st_size != opened.st_size || now.st_mtim.tv_sec != opened.st_mtim.tv_sec
+            || now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
+            return makeError(ErrorNumber::Damaged, u"The database file has changed since it was opened"_s);
+        return std::nullopt;
+    }
+
     MdbHandle *mdb = nullptr;
+    QByteArray path;
+    struct stat opened {};
+    bool haveIdentity = false;
 };
 
 Connection::Connection() = default;
@@ -358,6 +410,7 @@ bool Connection::Open(const QString &connectionString, const QString &userId, co
     }
     m_d = std::make_unique<ConnectionPrivate>();
     m_d->mdb = mdb;
+    m_d->rememberFile(encoded);
     return true;
 }
 
@@ -389,6 +442,10 @@ bool Recordset::Open(const QString &source, Connection &activeConnection, int cu
     m_error = {};
     if (activeConnection.State() != adStateOpen) {
         m_error = makeError(ErrorNumber::ConnectionClosed, u"The connection is closed"_s);
+        return false;
+    }
+    if (const std::optional<Error> fault = activeConnection.m_d->fileChanged()) {
+        m_error = *fault;
         return false;
     }
     MdbHandle *mdb = activeConnection.m_d->mdb;
