@@ -1,0 +1,223 @@
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "evaluation/sheetlists.h"
+#include "limitsdb/clsdbaza.h"
+#include "limitsdb/limittables.h"
+#include "shell/frmlogin.h"
+#include "shell/mdlmain.h"
+#include "ui/frmmain.h"
+#include "ui/messageboxes.h"
+#include "../shell/programfolder.h"
+
+using namespace Qt::StringLiterals;
+
+// The database file changes under the running program: every query after that fails
+// cleanly (message 196 for the evaluation, the limits window's own message), and nothing
+// crashes, whatever the engine would find in the file now.
+class TestDbFaults final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void changedDatabaseFailsQueries_data();
+    void changedDatabaseFailsQueries();
+    void damagedRowsDoNotOpen_data();
+    void damagedRowsDoNotOpen();
+
+private:
+    void evaluate();
+    void openLimits();
+
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MdlMain> m_session;
+    QList<int> m_shown;
+};
+
+namespace {
+
+enum class Change { Removed, ReplacedByGarbage, GarbageInPlace, DataPagesGarbage, CutShort, Emptied };
+
+QByteArray garbage(qint64 size)
+{
+    QByteArray bytes(size, '\0');
+    quint32 x = 2463534242u;
+    for (char &c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return bytes;
+}
+
+bool overwrite(const QString &path, qint64 from, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(from) && file.write(bytes) == bytes.size();
+}
+
+bool apply(Change change, const QString &path)
+{
+    constexpr qint64 Page = 4096;
+    const qint64 size = QFileInfo(path).size();
+    switch (change) {
+    case Change::Removed:
+        return QFile::remove(path);
+    case Change::ReplacedByGarbage: {
+        const QString fresh = path + u".new"_s;
+        QFile file(fresh);
+        return file.open(QIODevice::WriteOnly) && file.write(garbage(size)) == size && (file.close(), true)
+            && std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0;
+    }
+    case Change::GarbageInPlace:
+        return overwrite(path, 0, garbage(size));
+    case Change::DataPagesGarbage:
+        return overwrite(path, Page, garbage(size - Page));
+    case Change::CutShort:
+        return QFile::resize(path, 4 * Page);
+    case Change::Emptied:
+        return QFile::resize(path, 0);
+    }
+    return false;
+}
+
+int positionOfCode(const QString &code)
+{
+    const QStringList titles = SheetLists::athletics();
+    for (int i = 0; i < titles.size(); ++i) {
+        if (LimitsDb::DisciplineCode(titles.at(i)) == code)
+            return i;
+    }
+    return NoChoice;
+}
+
+} // namespace
+
+void TestDbFaults::init()
+{
+    m_shown.clear();
+    MessageBoxes::setTestHandler([this](const Message &m) {
+        m_shown.append(m.text);
+        return MsgAnswer::Ok;
+    });
+    m_folder = std::make_unique<ProgramFolder>();
+    QVERIFY(m_folder->write({MdbWriter::limitTable(u"LimityPiataci"_s, {{u"60"_s, 1, 5.0, 9.6},
+                                                                        {u"60"_s, 2, 9.7, 10.2},
+                                                                        {u"60"_s, 3, 10.3, 10.9}}),
+                             MdbWriter::passwordTable({{u"telocvik"_s}})}));
+    m_session = std::make_unique<MdlMain>(m_folder->path());
+    QVERIFY(m_session->Main());
+    QVERIFY(QTest::qWaitForWindowActive(m_session->frmLogin()));
+    auto *password = m_session->frmLogin()->findChild<QLineEdit *>(u"txtPassword"_s);
+    QVERIFY(password);
+    QTest::keyClicks(password, u"telocvik"_s);
+    QTest::keyClick(password, Qt::Key_Return);
+    QTRY_VERIFY(m_session->frmLogin()->isHidden());
+}
+
+void TestDbFaults::cleanup()
+{
+    if (m_session && m_session->frmMain())
+        m_session->frmMain()->close();
+    m_session.reset();
+    m_folder.reset();
+    MessageBoxes::setTestHandler({});
+}
+
+void TestDbFaults::evaluate()
+{
+    FrmMain *main = m_session->frmMain();
+    PupilSheet sheet = main->sheet();
+    sheet.txtMeno = u"Vzor"_s;
+    sheet.txtPriezvisko = u"Šablóna"_s;
+    sheet.txtRocnik = u"5"_s;
+    sheet.cmbAtl[0] = positionOfCode(u"60"_s);
+    sheet.txtAtl[0] = u"9,9"_s;
+    main->showSheet(sheet);
+    auto *button = main->findChild<QPushButton *>(u"cmdResult"_s);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TestDbFaults::openLimits()
+{
+    auto *item = m_session->frmMain()->findChild<QAction *>(u"mnuPiataci"_s);
+    QVERIFY(item);
+    item->trigger();
+}
+
+void TestDbFaults::changedDatabaseFailsQueries_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::newRow("file removed") << Change::Removed;
+    QTest::newRow("file replaced by garbage") << Change::ReplacedByGarbage;
+    QTest::newRow("garbage written over the open file") << Change::GarbageInPlace;
+    QTest::newRow("garbage over the data pages, header kept") << Change::DataPagesGarbage;
+    QTest::newRow("file cut short") << Change::CutShort;
+    QTest::newRow("file emptied") << Change::Emptied;
+}
+
+void TestDbFaults::changedDatabaseFailsQueries()
+{
+    QFETCH(Change, change);
+
+    // The sound file first: the lookup finds mark 2, the limits window shows the table.
+    evaluate();
+    QCOMPARE(m_session->frmMain()->sheet().txtAtlResult[0], u"2"_s);
+    openLimits();
+    QCOMPARE(m_shown, QList<int>{});
+
+    // File times keep the kernel's tick: a change inside the tick of the last query would
+    // look like no change at all, so the change comes a little later, as in real life.
+    QTest::qSleep(20);
+    QVERIFY(apply(change, m_folder->dir.filePath(u"morenda.mdb"_s)));
+
+    evaluate();
+    QCOMPARE(m_shown, QList<int>{196});
+    openLimits();
+    QCOMPARE(m_shown, (QList<int>{196, 220}));
+
+    // And again: the failure is not a one-off, and the program still ends cleanly.
+    evaluate();
+    QCOMPARE(m_shown, (QList<int>{196, 220, 196}));
+}
+
+void TestDbFaults::damagedRowsDoNotOpen_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint32>("errorNumber");
+    QTest::newRow("sound file it was made from") << u"tiny_null_mark.mdb"_s << 0;
+    // Found by fuzzing: libmdb gave a field of a negative size and its query test read past the page.
+    QTest::newRow("row offsets running backwards") << u"regression_row_offsets_backwards.mdb"_s
+                                                   << Adodb::ErrorNumber::Damaged;
+}
+
+// Connecting reads every row once, so a row the engine would misread is found before any
+// query runs on it.
+void TestDbFaults::damagedRowsDoNotOpen()
+{
+    QFETCH(QString, file);
+    QFETCH(qint32, errorNumber);
+
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(QStringLiteral(MORENDA_SOURCE_DIR "/fuzz/corpus/mdbopen/") + file,
+                        folder.filePath(u"morenda.mdb"_s)));
+    ClsDBaza db(folder.path(), DbSettings{});
+    qint32 reported = 0;
+    connect(&db, &ClsDBaza::ErrorConnect, this, [&reported](qint32 number, const QString &) { reported = number; });
+    QCOMPARE(db.Connect(), errorNumber == 0);
+    QCOMPARE(reported, errorNumber);
+}
+
+QTEST_MAIN(TestDbFaults)
+#include "tst_dbfaults.moc"
