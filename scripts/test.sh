@@ -9,3 +9,5 @@ if [ ! -d tests/tools/node_modules ]; then
     npm install --prefix tests/tools --no-audit --no-fund --no-package-lock
 fi
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
+# Each libFuzzer target for a few seconds over its seed corpus (clang build in build-fuzz).
+scripts/fuzz.sh 5
