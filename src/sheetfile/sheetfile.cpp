@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
+
 #include "evaluation/sheetlists.h"
 
 namespace SheetFile {
@@ -43,10 +45,26 @@ std::optional<QByteArray> encodeText(const QString &text)
     return bytes;
 }
 
+// The code page has one byte for each character, so a table taken once from the converter
+// decodes every value exactly as the converter would; opening a converter for each value
+// cost more than all the rest of a read.
 QString decodeText(const QByteArray &bytes)
 {
-    QStringDecoder decoder(CodePage);
-    return decoder.decode(bytes);
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder decoder(CodePage);
+            const char byte = char(b);
+            const QString c = decoder.decode(QByteArrayView(&byte, 1));
+            t[std::size_t(b)] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
+        }
+        return t;
+    }();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(table[quint8(bytes.at(i))]);
+    return text;
 }
 
 class RecordWriter
