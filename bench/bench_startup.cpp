@@ -5,11 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,10 +45,18 @@ ChildRun runChild(const std::string &program, const std::vector<std::string> &ex
     std::string arg0 = program;
     char *argv[] = {arg0.data(), nullptr};
 
+    // The children's own chatter (Qt's notes about the session) stays out of the figures.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+
     ChildRun run;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    const int spawned = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
         return run;
     int status = 0;
     rusage usage{};
@@ -91,13 +101,9 @@ void BM_BareQtWindow(benchmark::State &state)
 BENCHMARK(BM_BareQtWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToLogin)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-const bool figures = Bench::addFigure({.name = "start-up to login shown",
-                                       .benchmark = "BM_StartupToLogin/iterations:20/manual_time",
-                                       .anchor = "BM_BareQtWindow/iterations:20/manual_time",
-                                       .goal = 1.3})
-                     && Bench::addFigure({.name = "start-up peak memory",
-                                          .benchmark = "BM_StartupToLogin/iterations:20/manual_time",
-                                          .anchor = "BM_BareQtWindow/iterations:20/manual_time",
-                                          .counter = "KiB"});
+const std::string kStartup = "BM_StartupToLogin/iterations:20/manual_time";
+const std::string kBare = "BM_BareQtWindow/iterations:20/manual_time";
+const bool figures = Bench::addFigure(Bench::against("start-up to login shown", kStartup, kBare, 1.3))
+                     && Bench::addFigure(Bench::byCounter(Bench::against("start-up peak memory", kStartup, kBare), "KiB"));
 
 } // namespace

@@ -47,10 +47,10 @@ std::string formatSeconds(double s)
     char text[64];
     if (s >= 1)
         std::snprintf(text, sizeof text, "%.3f s", s);
-    else if (s >= 1e-3)
-        std::snprintf(text, sizeof text, "%.3f ms", s * 1e3);
+    else if (s >= 1e-2)
+        std::snprintf(text, sizeof text, "%.2f ms", s * 1e3);
     else if (s >= 1e-6)
-        std::snprintf(text, sizeof text, "%.2f us", s * 1e6);
+        std::snprintf(text, sizeof text, "%.1f us", s * 1e6);
     else
         std::snprintf(text, sizeof text, "%.1f ns", s * 1e9);
     return text;
@@ -128,6 +128,38 @@ void printFigures(const CollectingReporter &reporter)
 }
 
 } // namespace
+
+Figure against(std::string name, std::string benchmark, std::string anchor, double goal)
+{
+    Figure f;
+    f.name = std::move(name);
+    f.benchmark = std::move(benchmark);
+    f.anchor = std::move(anchor);
+    f.goal = goal;
+    return f;
+}
+
+Figure withinBudget(std::string name, std::string benchmark, double budgetSeconds, double goal)
+{
+    Figure f;
+    f.name = std::move(name);
+    f.benchmark = std::move(benchmark);
+    f.budgetSeconds = budgetSeconds;
+    f.goal = goal;
+    return f;
+}
+
+Figure byCounter(Figure figure, std::string counter)
+{
+    figure.counter = std::move(counter);
+    return figure;
+}
+
+Figure perUnitOf(Figure figure, std::string counter)
+{
+    figure.perCounter = std::move(counter);
+    return figure;
+}
 
 bool addFigure(Figure figure)
 {

@@ -19,6 +19,14 @@ struct Figure
     std::string perCounter;     // divide each time by this user counter of its own run
 };
 
+// A figure compared with an anchor benchmark of the same run.
+Figure against(std::string name, std::string benchmark, std::string anchor, double goal = 0);
+// A figure compared with a fixed time.
+Figure withinBudget(std::string name, std::string benchmark, double budgetSeconds, double goal = 0);
+// The same figure, comparing a user counter instead of the time, or the time per unit of a counter.
+Figure byCounter(Figure figure, std::string counter);
+Figure perUnitOf(Figure figure, std::string counter);
+
 // Registers a figure; call before main runs the benchmarks (from a static initialiser).
 bool addFigure(Figure figure);
 
