@@ -211,7 +211,23 @@ bool rowIsSound(MdbHandle *mdb, MdbTableDef *table, QList<MdbField> &fields)
         return false;
     if (mdb_crack_row(table, start & kRowOffsetMask, size, fields.data()) < 0)
         return false;
-    return std::all_of(fields.cbegin(), fields.cend(), [](const MdbField &field) { return field.siz >= 0; });
+    // A column the row has no place for leaves its field without a value, which a query
+    // testing that column reads all the same.
+    return std::all_of(fields.cbegin(), fields.cend(),
+                       [](const MdbField &field) { return field.siz >= 0 && field.value; });
+}
+
+// What libmdb takes on trust in a table definition: a usage map to find the data pages by,
+// and column numbers by which a query finds a column's field in a row.
+bool tableIsSound(const MdbTableDef *table)
+{
+    if (!table->usage_map || table->map_sz < 5)
+        return false;
+    for (unsigned j = 0; j < table->num_cols; ++j) {
+        if (static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, j))->col_num >= table->num_cols)
+            return false;
+    }
+    return true;
 }
 
 // Reads every table of the catalog once: a table that cannot be read, or whose rows do not
@@ -232,6 +248,8 @@ std::optional<Error> checkTables(MdbHandle *mdb)
         std::optional<Error> fault;
         if (!mdb_read_columns(table)) {
             fault = makeError(ErrorNumber::Damaged, u"Columns of table %1 cannot be read"_s.arg(name));
+        } else if (!tableIsSound(table)) {
+            fault = makeError(ErrorNumber::Damaged, u"The definition of table %1 is damaged"_s.arg(name));
         } else {
             mdb_rewind_table(table);
             QList<MdbField> fields(qsizetype(table->num_cols));
