@@ -200,6 +200,11 @@ void TestDbFaults::damagedRowsDoNotOpen_data()
     // Found by fuzzing: libmdb gave a field of a negative size and its query test read past the page.
     QTest::newRow("row offsets running backwards") << u"regression_row_offsets_backwards.mdb"_s
                                                    << Adodb::ErrorNumber::Damaged;
+    // libmdb read a field that had no place in the row through a null pointer.
+    QTest::newRow("row without a place for a column") << u"regression_row_without_a_column.mdb"_s
+                                                      << Adodb::ErrorNumber::Damaged;
+    // libmdb looked for the data pages in a usage map of length 0.
+    QTest::newRow("usage map missing") << u"regression_usage_map_missing.mdb"_s << Adodb::ErrorNumber::Damaged;
 }
 
 // Connecting reads every row once, so a row the engine would misread is found before any

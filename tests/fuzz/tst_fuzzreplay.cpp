@@ -21,7 +21,8 @@ private slots:
 void TestFuzzReplay::corpusInput_data()
 {
     QTest::addColumn<QString>("path");
-    const QDir corpus(QStringLiteral(MORENDA_FUZZ_CORPUS));
+    // MORENDA_REPLAY_CORPUS replays another folder, e.g. the crash inputs of a long run.
+    const QDir corpus(qEnvironmentVariable("MORENDA_REPLAY_CORPUS", QStringLiteral(MORENDA_FUZZ_CORPUS)));
     const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
     QVERIFY2(!names.isEmpty(), "the corpus folder holds no input");
     for (const QString &name : names)
