@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -35,6 +36,29 @@ void installTestAnswers()
         std::fprintf(stderr, "message %d title %d kind %d\n", message.text, message.title, int(message.kind));
         return message.kind == MsgKind::Question ? reply : MsgAnswer::Ok;
     });
+}
+
+// Benchmark-only: MORENDA_QUIT_WHEN_LOGIN_SHOWN=1 ends the program with status 0 as soon
+// as the login window has painted itself, so that start-up can be timed from outside.
+class QuitWhenLoginShown final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("FrmLogin"))
+            QCoreApplication::exit(0);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void installQuitWhenLoginShown(QApplication &app)
+{
+    if (qEnvironmentVariableIsEmpty("MORENDA_QUIT_WHEN_LOGIN_SHOWN"))
+        return;
+    app.installEventFilter(new QuitWhenLoginShown(&app));
 }
 
 } // namespace
@@ -78,6 +102,7 @@ int main(int argc, char **argv)
     }
 
     installTestAnswers();
+    installQuitWhenLoginShown(app);
 
     MdlMain session(folder);
     if (!session.Main())
