@@ -18,6 +18,8 @@
 #include <mdbsql.h>
 #include <mdbtools.h>
 
+#include "limitsdb/passworddigest.h"
+
 using namespace Qt::StringLiterals;
 
 namespace Adodb {
@@ -185,16 +187,15 @@ std::optional<Error> checkHeader(const QString &path, const QString &password)
     for (int i = 0; i < kPasswordBytes; ++i)
         stored[i] = char(byte(kPasswordOffset + i) ^ dayMask[size_t(i % 4)]);
 
-    // Compared as UTF-16LE padded with zeros, so longer candidates never match.
-    QByteArray candidate(kPasswordBytes, '\0');
-    if (password.size() * 2 > kPasswordBytes)
-        return makeError(ErrorNumber::WrongPassword, u"Not a valid password"_s);
-    for (qsizetype i = 0; i < password.size(); ++i) {
-        const char16_t unit = password.at(i).unicode();
-        candidate[2 * i] = char(unit & 0xFF);
-        candidate[2 * i + 1] = char(unit >> 8);
+    // The stored password is UTF-16LE, padded with zeros; all zeros is no password.
+    QString storedPassword;
+    for (int i = 0; i + 1 < kPasswordBytes; i += 2) {
+        const char16_t unit = char16_t(quint8(stored[i]) | (quint8(stored[i + 1]) << 8));
+        if (unit == 0)
+            break;
+        storedPassword.append(QChar(unit));
     }
-    if (candidate != stored)
+    if (!PasswordDigest::matches(password, storedPassword))
         return makeError(ErrorNumber::WrongPassword, u"Not a valid password"_s);
     return std::nullopt;
 }

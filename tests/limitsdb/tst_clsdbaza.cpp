@@ -1,5 +1,6 @@
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/limittables.h"
+#include "limitsdb/passworddigest.h"
 #include "limitsdb/settings.h"
 #include "tools/mkdb/fixtures.h"
 
@@ -69,6 +70,8 @@ private slots:
     void reopenManyTimes();
     void corruptedPagesNeverCrash();
     void settingsFromIni();
+    void passwordSetting_data();
+    void passwordSetting();
 };
 
 void TestClsDBaza::connectionString()
@@ -266,6 +269,49 @@ void TestClsDBaza::settingsFromIni()
     const DbSettings set = DbSettings::load(dir.path());
     QCOMPARE(set.user, u"Admin"_s);
     QCOMPARE(set.password, u"ab12cd34e"_s);
+}
+
+void TestClsDBaza::passwordSetting_data()
+{
+    QTest::addColumn<QString>("filePassword");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("opens");
+    const QString digest = PasswordDigest::make(kPassword);
+    QVERIFY(PasswordDigest::isDigest(digest));
+    QVERIFY(!digest.contains(kPassword));
+    QVERIFY(PasswordDigest::make(kPassword) != digest); // a fresh salt each time
+
+    QString tampered = digest;
+    tampered[tampered.size() - 3] = tampered.at(tampered.size() - 3) == u'A' ? u'B' : u'A';
+    const QStringList parts = digest.split(u':');
+
+    QTest::newRow("digest of the password") << kPassword << digest << true;
+    // The first block of the published PBKDF2-HMAC-SHA256 vector ("passwd", "salt", 1 round).
+    QTest::newRow("published vector") << u"passwd"_s
+                                      << u"pbkdf2-sha256:1:c2FsdA==:VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw="_s
+                                      << true;
+    QTest::newRow("the password itself") << kPassword << kPassword << true;
+    QTest::newRow("digest of another password") << kPassword << PasswordDigest::make(u"tajne1235"_s) << false;
+    QTest::newRow("digest of the capitalised password") << kPassword << PasswordDigest::make(kPassword.toUpper()) << false;
+    QTest::newRow("digest changed by hand") << kPassword << tampered << false;
+    QTest::newRow("digest without its salt") << kPassword << QStringList{parts[0], parts[1], parts[3]}.join(u':') << false;
+    QTest::newRow("digest with no rounds") << kPassword << QStringList{parts[0], u"0"_s, parts[2], parts[3]}.join(u':')
+                                           << false;
+    QTest::newRow("digest of no password, unprotected file") << QString() << PasswordDigest::make(QString()) << true;
+    QTest::newRow("digest of no password, protected file") << kPassword << PasswordDigest::make(QString()) << false;
+}
+
+void TestClsDBaza::passwordSetting()
+{
+    QFETCH(QString, filePassword);
+    QFETCH(QString, setting);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    QVERIFY(MdbWriter::writeDatabase(soundDatabase(filePassword), dir.filePath(u"morenda.mdb"_s)));
+    ClsDBaza db(dir.path(), DbSettings{u"admin"_s, setting});
+    QCOMPARE(db.Connect(), opens);
+    if (!opens)
+        QCOMPARE(db.Conn.lastError().number, Adodb::ErrorNumber::WrongPassword);
 }
 
 QTEST_APPLESS_MAIN(TestClsDBaza)

@@ -14,6 +14,8 @@
 
 #include "tools/mkdb/fixtures.h"
 #include "tools/mkdb/mdbwriter.h"
+#include "limitsdb/passworddigest.h"
+#include "limitsdb/settings.h"
 
 using namespace Qt::StringLiterals;
 using MdbWriter::Column;
@@ -668,9 +670,15 @@ void TestMdbWriter::demoDatabase()
     QVERIFY(stored.ok);
     QCOMPARE(stored.password, u"morenda26"_s);
 
+    // The settings file opens it, yet holds no password in the clear.
     QFile ini(QStringLiteral(MORENDA_BIN_DIR "/morenda.ini"));
     QVERIFY(ini.open(QIODevice::ReadOnly));
-    QCOMPARE(ini.readAll(), QByteArray("[database]\nuser=admin\npassword=morenda26\n"));
+    QVERIFY(!ini.readAll().contains("morenda26"));
+    QCOMPARE(ini.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    const DbSettings settings = DbSettings::load(QStringLiteral(MORENDA_BIN_DIR));
+    QCOMPARE(settings.user, u"admin"_s);
+    QVERIFY(PasswordDigest::isDigest(settings.password));
+    QVERIFY(PasswordDigest::matches(settings.password, stored.password));
 
     const QJsonObject dump = readWithMdbReader(path);
     QCOMPARE(dump[u"password"_s].toString(), u"morenda26"_s);

@@ -1,10 +1,14 @@
-// morenda-mkdb -o OUT.mdb [--password PW | --password-file FILE] TABLE.csv...
-// Writes an Access (Jet 4) database with one table per CSV file.
+// morenda-mkdb -o OUT.mdb [--password PW | --password-file FILE] [--settings OUT.ini] TABLE.csv...
+// Writes an Access (Jet 4) database with one table per CSV file, and on request the
+// program's settings file that opens it.
 #include <cstdio>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 #include <QStringList>
+
+#include "limitsdb/passworddigest.h"
 
 #include "mdbwriter.h"
 
@@ -13,11 +17,15 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char usage[] =
-    "Usage: morenda-mkdb -o OUT.mdb [--password PW | --password-file FILE] TABLE.csv...\n"
+    "Usage: morenda-mkdb [-o OUT.mdb] [--password PW | --password-file FILE] [--settings OUT.ini]\n"
+    "                    [TABLE.csv...]\n"
     "Writes an Access (Jet 4) database with one table per CSV file. The table is named\n"
     "after the file; its first line names the columns as Name:type (text, text(N), long,\n"
     "integer, byte, double, single); an empty field is NULL, \"\" an empty text.\n"
-    "The password file holds the password on its first line (UTF-8).\n";
+    "The password file holds the password on its first line (UTF-8).\n"
+    "--settings writes the program's settings file (morenda.ini) for a database with that\n"
+    "password: user admin and a salted digest of the password, never the password itself.\n"
+    "It needs no tables, so it also serves an existing database.\n";
 
 int refuse(const QString &message)
 {
@@ -32,7 +40,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 
-    QString out, password, passwordFile;
+    QString out, password, passwordFile, settingsFile;
     bool havePassword = false;
     QStringList csvFiles;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -60,16 +68,21 @@ int main(int argc, char *argv[])
                 return refuse(u"give the password once, either --password or --password-file"_s);
             if (!value(&passwordFile) || passwordFile.isEmpty())
                 return refuse(u"--password-file needs a file name"_s);
+        } else if (a == u"--settings"_s) {
+            if (!value(&settingsFile) || settingsFile.isEmpty())
+                return refuse(u"--settings needs the name of the settings file"_s);
         } else if (a.startsWith(u'-') && a.size() > 1) {
             return refuse(u"unknown option %1\n%2"_s.arg(a, QString::fromUtf8(usage)));
         } else {
             csvFiles.append(a);
         }
     }
-    if (out.isEmpty())
+    if (out.isEmpty() && settingsFile.isEmpty())
         return refuse(u"no output file; give it with -o OUT.mdb\n%1"_s.arg(QString::fromUtf8(usage)));
-    if (csvFiles.isEmpty())
+    if (!out.isEmpty() && csvFiles.isEmpty())
         return refuse(u"no table; give at least one TABLE.csv"_s);
+    if (out.isEmpty() && !csvFiles.isEmpty())
+        return refuse(u"tables given but no database file; give it with -o OUT.mdb"_s);
 
     if (!passwordFile.isEmpty()) {
         QFile file(passwordFile);
@@ -84,6 +97,21 @@ int main(int argc, char *argv[])
         if (password.contains(QChar::ReplacementCharacter))
             return refuse(u"the password file %1 is not valid UTF-8"_s.arg(passwordFile));
     }
+
+    if (!settingsFile.isEmpty()) {
+        QFile::remove(settingsFile);
+        {
+            QSettings ini(settingsFile, QSettings::IniFormat);
+            ini.setValue(u"database/user"_s, u"admin"_s);
+            ini.setValue(u"database/password"_s, PasswordDigest::make(password));
+            ini.sync();
+            if (ini.status() != QSettings::NoError)
+                return refuse(u"cannot write the settings file %1"_s.arg(settingsFile));
+        }
+        QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    if (out.isEmpty())
+        return 0;
 
     MdbWriter::Database db;
     db.password = password;
