@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <cstring>
 
 #include "evaluation/sheetlists.h"
 
@@ -156,15 +157,21 @@ bool matches(const Value &meno, const Value &priezvisko, const Value &rocnik, co
 // The 32 values after the header, put into the sheet one by one as they are read.
 void applyRecord(RecordSource &source, PupilSheet &sheet)
 {
-    source.positions(sheet.cmbAtl, SheetLists::athletics().size());
+    // The lists are fixed; their lengths are taken once, not built again for every record.
+    static const qsizetype athletics = SheetLists::athletics().size();
+    static const qsizetype gymnastics = SheetLists::gymnastics().size();
+    static const qsizetype sportsGames = SheetLists::sportsGames().size();
+    static const qsizetype marks = SheetLists::marks().size();
+    static const qsizetype kit = SheetLists::kit().size();
+    source.positions(sheet.cmbAtl, athletics);
     for (QString &performance : sheet.txtAtl)
         performance = source.value().text;
-    source.positions(sheet.cmbGym, SheetLists::gymnastics().size());
-    source.positions(sheet.cmbGymResult, SheetLists::marks().size());
-    source.positions(sheet.cmbSport, SheetLists::sportsGames().size());
-    source.positions(sheet.cmbSportResult, SheetLists::marks().size());
-    sheet.cmbTeoria = source.position(SheetLists::marks().size());
-    sheet.cmbUbory = source.position(SheetLists::kit().size());
+    source.positions(sheet.cmbGym, gymnastics);
+    source.positions(sheet.cmbGymResult, marks);
+    source.positions(sheet.cmbSport, sportsGames);
+    source.positions(sheet.cmbSportResult, marks);
+    sheet.cmbTeoria = source.position(marks);
+    sheet.cmbUbory = source.position(kit);
 }
 
 MsgAnswer show(const MessageSink &sink, MsgKind kind, int text, int title = 0)
@@ -285,12 +292,41 @@ void ValueReader::takeSeparator()
         take();
 }
 
+// Takes the bytes up to the next stop byte (a double quote, or else a comma or a line end)
+// into bytes, when given, a buffer at a time; the stop byte stays unread, and the end of the
+// device stops it too. False when bytes would grow past MaxValueLength.
+bool ValueReader::takeUntil(QByteArray *bytes, bool quoteEnds)
+{
+    while (fill()) {
+        const char *begin = m_buffer.constData() + m_pos;
+        const char *end = m_buffer.constData() + m_buffer.size();
+        const char *stop = begin;
+        if (quoteEnds) {
+            stop = static_cast<const char *>(std::memchr(begin, '"', std::size_t(end - begin)));
+            if (!stop)
+                stop = end;
+        } else {
+            while (stop != end && *stop != ',' && *stop != '\r' && *stop != '\n')
+                ++stop;
+        }
+        if (bytes) {
+            if (bytes->size() + (stop - begin) > MaxValueLength)
+                return false;
+            bytes->append(begin, stop - begin);
+        }
+        m_pos += stop - begin;
+        if (stop != end)
+            return true;
+    }
+    return true;
+}
+
 std::optional<Value> ValueReader::next()
 {
     skip(!m_afterComma);
     if (m_failed)
         return std::nullopt;
-    int c = peek();
+    const int c = peek();
     if (c < 0 && !m_afterComma)
         return std::nullopt;
 
@@ -299,22 +335,14 @@ std::optional<Value> ValueReader::next()
     if (c == '"') {
         take();
         value.quoted = true;
-        for (c = take(); c != '"'; c = take()) {
-            if (c < 0 || bytes.size() >= MaxValueLength)
-                return std::nullopt;
-            bytes += char(c);
-        }
+        if (!takeUntil(&bytes, true) || take() != '"')
+            return std::nullopt;
         // Anything between the closing quote and the separator is dropped.
-        for (c = peek(); c >= 0 && c != ',' && c != '\r' && c != '\n'; c = peek()) {
-            take();
-        }
+        takeUntil(nullptr, false);
         value.text = decodeText(bytes);
     } else {
-        for (; c >= 0 && c != ',' && c != '\r' && c != '\n'; c = peek()) {
-            if (bytes.size() >= MaxValueLength)
-                return std::nullopt;
-            bytes += char(take());
-        }
+        if (!takeUntil(&bytes, false))
+            return std::nullopt;
         value.text = decodeText(bytes.trimmed());
     }
     if (m_failed)

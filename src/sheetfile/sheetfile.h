@@ -86,6 +86,7 @@ private:
     int take();
     bool fill();
     void skip(bool lineEnds);
+    bool takeUntil(QByteArray *bytes, bool quoteEnds);
     void takeSeparator();
 
     QIODevice &m_device;
