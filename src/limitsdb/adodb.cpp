@@ -225,7 +225,8 @@ bool tableIsSound(const MdbTableDef *table)
     if (!table->usage_map || table->map_sz < 5)
         return false;
     for (unsigned j = 0; j < table->num_cols; ++j) {
-        if (static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, j))->col_num >= table->num_cols)
+        const int number = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, j))->col_num;
+        if (number < 0 || unsigned(number) >= table->num_cols)
             return false;
     }
     return true;
@@ -235,6 +236,19 @@ bool tableIsSound(const MdbTableDef *table)
 // add up to the count its definition records, marks the file as damaged.
 std::optional<Error> checkTables(MdbHandle *mdb)
 {
+    // The catalog is itself a table, which mdb_read_catalog reads on trust: look at it first,
+    // the way it finds it.
+    MdbCatalogEntry system{};
+    system.mdb = mdb;
+    system.object_type = MDB_TABLE;
+    system.table_pg = 2;
+    std::snprintf(system.object_name, sizeof system.object_name, "%s", "MSysObjects");
+    MdbTableDef *systemTable = mdb_read_table(&system);
+    const bool systemSound = systemTable && mdb_read_columns(systemTable) && tableIsSound(systemTable);
+    mdb_free_tabledef(systemTable);
+    if (!systemSound)
+        return makeError(ErrorNumber::Damaged, u"The database catalog cannot be read"_s);
+
     GPtrArray *catalog = mdb_read_catalog(mdb, MDB_TABLE);
     if (!catalog || mdb->num_catalog == 0)
         return makeError(ErrorNumber::Damaged, u"The database catalog cannot be read"_s);
