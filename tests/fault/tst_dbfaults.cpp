@@ -205,6 +205,8 @@ void TestDbFaults::damagedRowsDoNotOpen_data()
                                                       << Adodb::ErrorNumber::Damaged;
     // libmdb looked for the data pages in a usage map of length 0.
     QTest::newRow("usage map missing") << u"regression_usage_map_missing.mdb"_s << Adodb::ErrorNumber::Damaged;
+    QTest::newRow("catalog's usage map missing") << u"regression_catalog_usage_map_missing.mdb"_s
+                                                 << Adodb::ErrorNumber::Damaged;
 }
 
 // Connecting reads every row once, so a row the engine would misread is found before any
