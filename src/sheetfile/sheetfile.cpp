@@ -8,6 +8,8 @@
 #include <array>
 #include <cstring>
 
+#include <sys/file.h>
+
 #include "evaluation/sheetlists.h"
 
 namespace SheetFile {
@@ -216,6 +218,10 @@ EncodedRecord encodeRecord(const PupilSheet &sheet)
 
 bool appendRecord(QFileDevice &file, const QByteArray &record)
 {
+    // A second copy of the program may append to the same file at the same time: the lock
+    // keeps its records out of the size taken here and out of a cut-back.
+    const int fd = file.handle();
+    const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
     const qint64 oldSize = file.size();
     const bool written = file.write(record) == record.size() && file.flush();
     if (!written) {
@@ -223,6 +229,8 @@ bool appendRecord(QFileDevice &file, const QByteArray &record)
         // whole records only.
         file.resize(oldSize);
     }
+    if (locked)
+        ::flock(fd, LOCK_UN);
     return written;
 }
 
@@ -408,8 +416,11 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
         return;
     }
     if (!appendRecord(file, record.bytes)) {
+        // A file this save created goes again, unless another copy of the program has
+        // written into it meanwhile.
+        const bool removable = !existed && file.size() == 0;
         file.close();
-        if (!existed)
+        if (removable)
             file.remove();
         show(sink, MsgKind::Error, TextNotSaved, 183);
         return;
