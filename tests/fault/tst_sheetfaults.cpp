@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -80,6 +81,7 @@ class TestSheetFaults final : public QObject
 private slots:
     void initTestCase();
     void concurrentSavesKeepWholeRecords();
+    void failedSaveKeepsOtherProcessRecords();
     void fullDiskLeavesFileAsItWas_data();
     void fullDiskLeavesFileAsItWas();
     void fullTmpfsLeavesFileAsItWas();
@@ -161,6 +163,68 @@ void TestSheetFaults::concurrentSavesKeepWholeRecords()
                          },
                          {});
     QCOMPARE(shown, QList<int>{187});
+}
+
+// One process saves while its disk is full (its size limit is passed), another saves
+// beside it with room to spare: cutting back the failed record must never take the other
+// process's record with it.
+void TestSheetFaults::failedSaveKeepsOtherProcessRecords()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray roomy = recordOf(sheetWithTheory(0));
+    const QByteArray full = recordOf(sheetWithTheory(1));
+    const QString path = folder.filePath(kFileName);
+    writeFile(path, full.repeated(4)); // the full one is past its limit from the start
+    constexpr int Saves = 1500;
+
+    int gate[2];
+    int counts[2][2];
+    QVERIFY(::pipe(gate) == 0 && ::pipe(counts[0]) == 0 && ::pipe(counts[1]) == 0);
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        QVERIFY(children[c] >= 0);
+        if (children[c] == 0) {
+            ::close(gate[1]);
+            if (c == 1) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{rlim_t(2 * full.size()), rlim_t(2 * full.size())};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    ::_exit(2);
+            }
+            char go;
+            (void)::read(gate[0], &go, 1);
+            QString lastFileName;
+            int saved = 0;
+            const MessageSink sink = [&saved](const Message &m) {
+                saved += m.text == 184;
+                return MsgAnswer::Ok;
+            };
+            for (int i = 0; i < Saves; ++i)
+                SheetFile::SaveSheet(sheetWithTheory(c), folder.path(), lastFileName, sink);
+            Fault::writeAll(counts[c][1], QByteArray::number(saved));
+            ::_exit(0);
+        }
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    int saved[2] = {0, 0};
+    for (int c = 0; c < 2; ++c) {
+        int status = 0;
+        QCOMPARE(::waitpid(children[c], &status, 0), children[c]);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ::close(counts[c][1]);
+        char text[32] = {};
+        QVERIFY(::read(counts[c][0], text, sizeof text - 1) > 0);
+        ::close(counts[c][0]);
+        saved[c] = std::atoi(text);
+    }
+    QCOMPARE(saved[0], Saves);
+    QCOMPARE(saved[1], 0);
+    const QByteArray expected = full.repeated(4) + roomy.repeated(Saves);
+    QCOMPARE(contents(path).size(), expected.size());
+    QCOMPARE(contents(path), expected);
 }
 
 void TestSheetFaults::fullDiskLeavesFileAsItWas_data()
