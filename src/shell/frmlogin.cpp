@@ -5,22 +5,11 @@
 
 #include "limitsdb/adodb.h"
 #include "shell/clsedit.h"
+#include "ui/fonts.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/texts/texttable.h"
 #include "ui_frmlogin.h"
-
-namespace {
-
-QFont arial(qreal points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
 
 FrmLogin::FrmLogin(ClsEdit &edit, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -31,11 +20,11 @@ FrmLogin::FrmLogin(ClsEdit &edit, QWidget *parent)
     m_ui->setupUi(this);
     setFixedSize(size());
     setWindowIcon(Pictures::windowIcon());
-    m_ui->lblPass->setFont(arial(9.75, true));
-    m_ui->txtPassword->setFont(arial(12, false));
+    m_ui->lblPass->setFont(arialFont(9.75, true));
+    m_ui->txtPassword->setFont(arialFont(12, false));
     m_ui->txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    m_ui->cmdPass->setFont(arial(9.75, true));
-    m_ui->cmdEnd->setFont(arial(9.75, true));
+    m_ui->cmdPass->setFont(arialFont(9.75, true));
+    m_ui->cmdEnd->setFont(arialFont(9.75, true));
 
     m_ui->cmdPass->setText(LoadText(192));
     m_ui->cmdEnd->setText(LoadText(170));

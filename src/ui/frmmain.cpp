@@ -8,6 +8,7 @@
 
 #include "evaluation/sheetlists.h"
 #include "ui/choicelist.h"
+#include "ui/fonts.h"
 #include "ui/keypreview.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
@@ -33,13 +34,6 @@ FrmMain::Row<T> findRow(QWidget *window, const char *name)
     return row;
 }
 
-QFont arial(qreal points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 } // namespace
 
@@ -129,10 +123,10 @@ FrmMain::~FrmMain() = default;
 void FrmMain::applyFonts()
 {
     // The window's own default; a frame's font is for its caption only, as the layout has it.
-    const QFont standard = arial(8.25, false);
+    const QFont standard = arialFont(8.25, false);
     setFont(standard);
-    const QFont bold = arial(8.25, true);
-    const QFont large = arial(12, true);
+    const QFont bold = arialFont(8.25, true);
+    const QFont large = arialFont(12, true);
     const std::array<std::pair<QWidget *, QFont>, 8> styled = {{
         {m_ui->fraHlavicka, bold},
         {m_ui->cmdRead, bold},
