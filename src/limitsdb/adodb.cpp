@@ -488,6 +488,12 @@ bool Recordset::Open(const QString &source, Connection &activeConnection, int cu
     sql->mdb = mdb;
     // The handle belongs to the connection: detach it before libmdbsql frees its own state.
     auto release = qScopeGuard([sql] {
+        // libmdbsql hands the condition tree of the query to the table and never frees it
+        // there: about 1.5 KB lost with every mark lookup.
+        if (sql->cur_table && sql->cur_table->sarg_tree) {
+            mdb_sql_free_tree(sql->cur_table->sarg_tree);
+            sql->cur_table->sarg_tree = nullptr;
+        }
         sql->mdb = nullptr;
         mdb_sql_exit(sql);
     });
