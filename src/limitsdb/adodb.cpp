@@ -210,10 +210,12 @@ bool rowIsSound(MdbHandle *mdb, MdbTableDef *table, QList<MdbField> &fields)
     size_t size = 0;
     if (table->cur_row == 0 || mdb_find_row(mdb, int(table->cur_row - 1), &start, &size) == -1)
         return false;
-    if (mdb_crack_row(table, start & kRowOffsetMask, size, fields.data()) < 0)
+    // A query looks its columns up among as many fields as the row says it holds, and one
+    // it does not find there is read from before the fields; a column the row has no place
+    // for leaves its field without a value, which a query testing that column reads all the
+    // same.
+    if (mdb_crack_row(table, start & kRowOffsetMask, size, fields.data()) != int(table->num_cols))
         return false;
-    // A column the row has no place for leaves its field without a value, which a query
-    // testing that column reads all the same.
     return std::all_of(fields.cbegin(), fields.cend(),
                        [](const MdbField &field) { return field.siz >= 0 && field.value; });
 }
