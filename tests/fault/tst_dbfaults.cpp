@@ -203,6 +203,9 @@ void TestDbFaults::damagedRowsDoNotOpen_data()
     // libmdb read a field that had no place in the row through a null pointer.
     QTest::newRow("row without a place for a column") << u"regression_row_without_a_column.mdb"_s
                                                       << Adodb::ErrorNumber::Damaged;
+    // libmdb looked a column up among as many fields as the row claimed and read before them.
+    QTest::newRow("row with a wrong column count") << u"regression_row_column_count.mdb"_s
+                                                   << Adodb::ErrorNumber::Damaged;
     // libmdb looked for the data pages in a usage map of length 0.
     QTest::newRow("usage map missing") << u"regression_usage_map_missing.mdb"_s << Adodb::ErrorNumber::Damaged;
     QTest::newRow("catalog's usage map missing") << u"regression_catalog_usage_map_missing.mdb"_s
