@@ -1,5 +1,6 @@
-// Any bytes as a pupil's sheet file: the reader never crashes or loops, and what it puts
-// into the sheet is what a sheet can hold (list positions inside their lists).
+// Any bytes as a pupil's sheet file: the reader never crashes or loops, what it puts into
+// the sheet is what a sheet can hold (list positions inside their lists), and the writer
+// stores that sheet so that it reads back the same.
 #include <QBuffer>
 #include <QByteArray>
 
@@ -45,8 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     sheet.txtMeno = QStringLiteral("Vzor");
     sheet.txtPriezvisko = QString::fromUtf8("Šablóna");
     sheet.txtRocnik = QStringLiteral("7");
-    SheetFile::readRecords(device, sheet);
+    const SheetFile::ReadOutcome outcome = SheetFile::readRecords(device, sheet);
     if (!positionsInRange(sheet))
+        std::abort();
+
+    // Whatever was read, the writer stores it so that it reads back the same.
+    if (outcome != SheetFile::ReadOutcome::Loaded)
+        return 0;
+    const SheetFile::EncodedRecord record = SheetFile::encodeRecord(sheet);
+    if (record.refusal != 0)
+        return 0;
+    QByteArray stored = record.bytes;
+    QBuffer storedDevice(&stored);
+    storedDevice.open(QIODevice::ReadOnly);
+    PupilSheet again;
+    again.txtMeno = sheet.txtMeno;
+    again.txtPriezvisko = sheet.txtPriezvisko;
+    again.txtRocnik = sheet.txtRocnik;
+    if (SheetFile::readRecords(storedDevice, again) != SheetFile::ReadOutcome::Loaded || !(again == sheet))
         std::abort();
     return 0;
 }
