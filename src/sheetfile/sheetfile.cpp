@@ -51,7 +51,7 @@ std::optional<QByteArray> encodeText(const QString &text)
 // The code page has one byte for each character, so a table taken once from the converter
 // decodes every value exactly as the converter would; opening a converter for each value
 // cost more than all the rest of a read.
-QString decodeText(const QByteArray &bytes)
+QString decodeText(const char *bytes, qsizetype size)
 {
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> t{};
@@ -63,11 +63,26 @@ QString decodeText(const QByteArray &bytes)
         }
         return t;
     }();
-    QString text(bytes.size(), Qt::Uninitialized);
+    QString text(size, Qt::Uninitialized);
     QChar *out = text.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(table[quint8(bytes.at(i))]);
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = QChar(table[quint8(bytes[i])]);
     return text;
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+    return decodeText(bytes.constData(), bytes.size());
+}
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isSeparator(char c)
+{
+    return c == ',' || c == '\r' || c == '\n';
 }
 
 class RecordWriter
@@ -132,10 +147,15 @@ public:
     // A list position: a whole number from -1 (nothing chosen) to the last entry.
     int position(qsizetype listSize)
     {
-        const QString text = value().text.trimmed();
-        bool ok = false;
-        const int position = text.toInt(&ok);
-        if (!ok || position < NoChoice || position >= listSize)
+        int position = 0;
+        if (!m_reader.takePlainInteger(position)) {
+            const QString text = value().text.trimmed();
+            bool ok = false;
+            position = text.toInt(&ok);
+            if (!ok)
+                throw ReadFault{};
+        }
+        if (position < NoChoice || position >= listSize)
             throw ReadFault{};
         return position;
     }
@@ -329,6 +349,30 @@ bool ValueReader::takeUntil(QByteArray *bytes, bool quoteEnds)
     return true;
 }
 
+bool ValueReader::takePlainInteger(int &value)
+{
+    skip(!m_afterComma);
+    if (!fill())
+        return false;
+    const char *begin = m_buffer.constData() + m_pos;
+    const char *end = m_buffer.constData() + m_buffer.size();
+    const char *p = begin;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    const char *digits = p;
+    int number = 0;
+    while (p != end && *p >= '0' && *p <= '9' && p - digits < 9)
+        number = number * 10 + (*p++ - '0');
+    // Anything else, and a number that may go on in the next buffer, takes the general path.
+    if (p == digits || p == end || !isSeparator(*p))
+        return false;
+    m_pos += p - begin;
+    value = negative ? -number : number;
+    takeSeparator();
+    return true;
+}
+
 std::optional<Value> ValueReader::next()
 {
     skip(!m_afterComma);
@@ -337,6 +381,46 @@ std::optional<Value> ValueReader::next()
     const int c = peek();
     if (c < 0 && !m_afterComma)
         return std::nullopt;
+
+    // A value that lies wholly in the buffer is decoded from there.
+    if (c >= 0) {
+        const char *begin = m_buffer.constData() + m_pos;
+        const char *end = m_buffer.constData() + m_buffer.size();
+        Value value;
+        if (c == '"') {
+            const auto *quote = static_cast<const char *>(std::memchr(begin + 1, '"', std::size_t(end - begin - 1)));
+            const char *p = quote ? quote + 1 : end;
+            while (p != end && !isSeparator(*p))
+                ++p;
+            if (p != end) {
+                if (quote - begin - 1 > MaxValueLength)
+                    return std::nullopt;
+                value.quoted = true;
+                value.text = decodeText(begin + 1, quote - begin - 1);
+                m_pos += p - begin;
+                takeSeparator();
+                return value;
+            }
+        } else {
+            const char *p = begin;
+            while (p != end && !isSeparator(*p))
+                ++p;
+            if (p != end) {
+                if (p - begin > MaxValueLength)
+                    return std::nullopt;
+                const char *first = begin;
+                const char *last = p;
+                while (first != last && isAsciiSpace(*first))
+                    ++first;
+                while (last != first && isAsciiSpace(last[-1]))
+                    --last;
+                value.text = decodeText(first, last - first);
+                m_pos += p - begin;
+                takeSeparator();
+                return value;
+            }
+        }
+    }
 
     QByteArray bytes;
     Value value;

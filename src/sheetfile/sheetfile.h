@@ -81,6 +81,11 @@ public:
     // any sheet file.
     std::optional<Value> next();
 
+    // When the next value is a plain whole number (outside quotes, an optional minus and at
+    // most nine digits), takes it into value and returns true; otherwise reads nothing and
+    // returns false, and next() reads the value.
+    bool takePlainInteger(int &value);
+
 private:
     int peek();
     int take();
