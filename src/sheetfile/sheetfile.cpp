@@ -170,10 +170,24 @@ private:
     ValueReader &m_reader;
 };
 
-bool matches(const Value &meno, const Value &priezvisko, const Value &rocnik, const PupilSheet &sheet)
+// The header a record must match: the names lower-cased once for the whole file.
+struct Key
 {
-    return meno.text.toLower() == sheet.txtMeno.toLower()
-        && priezvisko.text.toLower() == sheet.txtPriezvisko.toLower() && rocnik.text == sheet.txtRocnik;
+    explicit Key(const PupilSheet &sheet)
+        : meno(sheet.txtMeno.toLower())
+        , priezvisko(sheet.txtPriezvisko.toLower())
+        , rocnik(sheet.txtRocnik)
+    {
+    }
+    QString meno;
+    QString priezvisko;
+    QString rocnik;
+};
+
+bool matches(const Value &meno, const Value &priezvisko, const Value &rocnik, const Key &key)
+{
+    return meno.text.toLower() == key.meno && priezvisko.text.toLower() == key.priezvisko
+        && rocnik.text == key.rocnik;
 }
 
 // The 32 values after the header, put into the sheet one by one as they are read.
@@ -294,8 +308,16 @@ int ValueReader::take()
 
 void ValueReader::skip(bool lineEnds)
 {
-    for (int c = peek(); c == ' ' || c == '\t' || (lineEnds && (c == '\r' || c == '\n')); c = peek())
-        take();
+    while (fill()) {
+        const char *begin = m_buffer.constData();
+        const char *end = begin + m_buffer.size();
+        const char *p = begin + m_pos;
+        while (p != end && (*p == ' ' || *p == '\t' || (lineEnds && (*p == '\r' || *p == '\n'))))
+            ++p;
+        m_pos = p - begin;
+        if (p != end)
+            return;
+    }
 }
 
 bool ValueReader::atEnd()
@@ -449,13 +471,14 @@ ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet)
     if (reader.atEnd())
         return reader.failed() ? ReadOutcome::Failed : ReadOutcome::Empty;
     RecordSource source(reader);
+    const Key key(sheet);
     bool found = false;
     try {
         while (!reader.atEnd()) {
             const Value meno = source.value();
             const Value priezvisko = source.value();
             const Value rocnik = source.value();
-            if (matches(meno, priezvisko, rocnik, sheet)) {
+            if (matches(meno, priezvisko, rocnik, key)) {
                 found = true;
                 applyRecord(source, sheet);
             } else {
