@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace Bench {
@@ -29,17 +30,46 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the median of the repetitions stands for the benchmark.
         for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
+            if (run.error_occurred)
                 continue;
-            Measured m;
-            m.seconds = run.real_accumulated_time / double(run.iterations);
-            for (const auto &[name, counter] : run.counters)
-                m.counters[name] = counter.value;
-            results[run.benchmark_name()] = m;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string name = run.run_name.str();
+            if (median) {
+                Measured m;
+                m.seconds = run.GetAdjustedRealTime() / secondsToUnit(run.time_unit);
+                for (const auto &[counterName, counter] : run.counters)
+                    m.counters[counterName] = counter.value;
+                results[name] = m;
+                medians.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians.count(name)) {
+                Measured m;
+                m.seconds = run.real_accumulated_time / double(run.iterations);
+                for (const auto &[counterName, counter] : run.counters)
+                    m.counters[counterName] = counter.value;
+                results[name] = m;
+            }
         }
     }
     std::map<std::string, Measured> results;
+    std::set<std::string> medians;
+
+private:
+    static double secondsToUnit(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return 1e9;
+        case benchmark::kMicrosecond:
+            return 1e6;
+        case benchmark::kMillisecond:
+            return 1e3;
+        case benchmark::kSecond:
+            return 1;
+        }
+        return 1e9;
+    }
 };
 
 std::string formatSeconds(double s)
