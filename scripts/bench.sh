@@ -22,7 +22,9 @@ for bench in morenda_bench_sheetfile morenda_bench_evaluate morenda_bench_startu
         continue
     fi
     echo "== $bench"
-    "$build/bin/$bench" --benchmark_color=false "$@" 2>&1 | grep -v 'Library was built as DEBUG'
+    # Three repetitions each; their medians make the figures.
+    "$build/bin/$bench" --benchmark_color=false --benchmark_repetitions=3 \
+        --benchmark_report_aggregates_only=true "$@" 2>&1 | grep -v 'Library was built as DEBUG'
     echo
 done
 
