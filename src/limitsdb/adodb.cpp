@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <QtEndian>
 
@@ -200,24 +201,24 @@ std::optional<Error> checkHeader(const QString &path, const QString &password)
     return std::nullopt;
 }
 
-// The row libmdb has just fetched, cracked into its fields. libmdb takes a variable field's
-// size from the row's offset table without checking that the offsets grow, and a damaged
-// row then gives a negative size that its query tests and text conversion read past the
-// page with; such a row marks the table as damaged.
-bool rowIsSound(MdbHandle *mdb, MdbTableDef *table, QList<MdbField> &fields)
+// The row libmdb has just fetched, cracked into its fields: the number of columns the row
+// holds, or -1 when it is damaged. libmdb takes a variable field's size from the row's
+// offset table without checking that the offsets grow, and a damaged row then gives a
+// negative size that its query tests and text conversion read past the page with. A row
+// may hold fewer columns than its table, as rows written before a column was added do;
+// it may not hold more, and every column it holds must have a place in it.
+int soundRowColumns(MdbHandle *mdb, MdbTableDef *table, QList<MdbField> &fields)
 {
     int start = 0;
     size_t size = 0;
     if (table->cur_row == 0 || mdb_find_row(mdb, int(table->cur_row - 1), &start, &size) == -1)
-        return false;
-    // A query looks its columns up among as many fields as the row says it holds, and one
-    // it does not find there is read from before the fields; a column the row has no place
-    // for leaves its field without a value, which a query testing that column reads all the
-    // same.
-    if (mdb_crack_row(table, start & kRowOffsetMask, size, fields.data()) != int(table->num_cols))
-        return false;
-    return std::all_of(fields.cbegin(), fields.cend(),
-                       [](const MdbField &field) { return field.siz >= 0 && field.value; });
+        return -1;
+    const int held = mdb_crack_row(table, start & kRowOffsetMask, size, fields.data());
+    if (held < 1 || held > int(table->num_cols))
+        return -1;
+    const bool placed = std::all_of(fields.cbegin(), fields.cbegin() + held,
+                                    [](const MdbField &field) { return field.siz >= 0 && field.value; });
+    return placed ? held : -1;
 }
 
 // What libmdb takes on trust in a table definition: a usage map to find the data pages by,
@@ -235,8 +236,9 @@ bool tableIsSound(const MdbTableDef *table)
 }
 
 // Reads every table of the catalog once: a table that cannot be read, or whose rows do not
-// add up to the count its definition records, marks the file as damaged.
-std::optional<Error> checkTables(MdbHandle *mdb)
+// add up to the count its definition records, marks the file as damaged. Notes for each
+// table the fewest columns one of its rows holds.
+std::optional<Error> checkTables(MdbHandle *mdb, QHash<QString, int> &fewestColumns)
 {
     // The catalog is itself a table, which mdb_read_catalog reads on trust: look at it first,
     // the way it finds it.
@@ -272,13 +274,17 @@ std::optional<Error> checkTables(MdbHandle *mdb)
             QList<MdbField> fields(qsizetype(table->num_cols));
             unsigned rows = 0;
             bool sound = true;
+            int fewest = int(table->num_cols);
             while (rows <= table->num_rows && mdb_fetch_row(table)) {
-                if (!rowIsSound(mdb, table, fields)) {
+                const int held = soundRowColumns(mdb, table, fields);
+                if (held < 0) {
                     sound = false;
                     break;
                 }
+                fewest = std::min(fewest, held);
                 ++rows;
             }
+            fewestColumns.insert(name.toCaseFolded(), fewest);
             if (!sound)
                 fault = makeError(ErrorNumber::Damaged, u"Table %1 is damaged: a row cannot be read"_s.arg(name));
             else if (rows != table->num_rows)
@@ -290,6 +296,21 @@ std::optional<Error> checkTables(MdbHandle *mdb)
             return fault;
     }
     return std::nullopt;
+}
+
+// The highest position in the table of a column the conditions test, -1 for none.
+int lastTestedColumn(const MdbSargNode *node, const MdbTableDef *table)
+{
+    if (!node)
+        return -1;
+    int last = -1;
+    if (mdb_is_relational_op(node->op) && node->col) {
+        for (unsigned j = 0; j < table->num_cols; ++j) {
+            if (g_ptr_array_index(table->columns, j) == node->col)
+                last = int(j);
+        }
+    }
+    return std::max({last, lastTestedColumn(node->left, table), lastTestedColumn(node->right, table)});
 }
 
 // Sargs whose column the table does not have: libmdbsql would silently test them as constants.
@@ -392,6 +413,7 @@ public:
     QByteArray path;
     struct stat opened {};
     bool haveIdentity = false;
+    QHash<QString, int> fewestColumns; // by table name, case-folded
 };
 
 Connection::Connection() = default;
@@ -438,13 +460,15 @@ bool Connection::Open(const QString &connectionString, const QString &userId, co
         m_error = makeError(ErrorNumber::NotADatabase, withDetail(u"The database cannot be opened"_s, scope.messages()));
         return false;
     }
-    if (const std::optional<Error> fault = checkTables(mdb)) {
+    QHash<QString, int> fewestColumns;
+    if (const std::optional<Error> fault = checkTables(mdb, fewestColumns)) {
         mdb_close(mdb);
         m_error = *fault;
         return false;
     }
     m_d = std::make_unique<ConnectionPrivate>();
     m_d->mdb = mdb;
+    m_d->fewestColumns = std::move(fewestColumns);
     m_d->rememberFile(encoded);
     return true;
 }
@@ -512,6 +536,17 @@ bool Recordset::Open(const QString &source, Connection &activeConnection, int cu
     MdbTableDef *table = sql->cur_table;
     if (const QString column = unknownSargColumn(table->sarg_tree); !column.isEmpty()) {
         m_error = makeError(ErrorNumber::NoSuchColumn, u"Column %1 not found"_s.arg(column));
+        return false;
+    }
+    // libmdbsql looks a tested column up among the columns a row holds and reads before the
+    // row's fields when it is not there: a condition on a column that some rows lack (one
+    // added to the table after they were written) is refused.
+    const int fewest = activeConnection.m_d->fewestColumns.value(QString::fromUtf8(table->name).toCaseFolded(),
+                                                                 int(table->num_cols));
+    if (lastTestedColumn(table->sarg_tree, table) >= fewest) {
+        m_error = makeError(ErrorNumber::QueryFailed,
+                            u"The query tests a column that rows of table %1 do not hold"_s
+                                .arg(QString::fromUtf8(table->name)));
         return false;
     }
 

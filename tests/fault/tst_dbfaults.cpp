@@ -9,12 +9,14 @@
 #include <memory>
 
 #include "evaluation/sheetlists.h"
+#include "limitsdb/adodb.h"
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/limittables.h"
 #include "shell/frmlogin.h"
 #include "shell/mdlmain.h"
 #include "ui/frmmain.h"
 #include "ui/messageboxes.h"
+#include "ui/texts/texttable.h"
 #include "../shell/programfolder.h"
 
 using namespace Qt::StringLiterals;
@@ -33,6 +35,7 @@ private slots:
     void changedDatabaseFailsQueries();
     void damagedRowsDoNotOpen_data();
     void damagedRowsDoNotOpen();
+    void rowsLackingAColumn();
 
 private:
     void evaluate();
@@ -203,9 +206,6 @@ void TestDbFaults::damagedRowsDoNotOpen_data()
     // libmdb read a field that had no place in the row through a null pointer.
     QTest::newRow("row without a place for a column") << u"regression_row_without_a_column.mdb"_s
                                                       << Adodb::ErrorNumber::Damaged;
-    // libmdb looked a column up among as many fields as the row claimed and read before them.
-    QTest::newRow("row with a wrong column count") << u"regression_row_column_count.mdb"_s
-                                                   << Adodb::ErrorNumber::Damaged;
     // libmdb looked for the data pages in a usage map of length 0.
     QTest::newRow("usage map missing") << u"regression_usage_map_missing.mdb"_s << Adodb::ErrorNumber::Damaged;
     QTest::newRow("catalog's usage map missing") << u"regression_catalog_usage_map_missing.mdb"_s
@@ -227,6 +227,30 @@ void TestDbFaults::damagedRowsDoNotOpen()
     connect(&db, &ClsDBaza::ErrorConnect, this, [&reported](qint32 number, const QString &) { reported = number; });
     QCOMPARE(db.Connect(), errorNumber == 0);
     QCOMPARE(reported, errorNumber);
+}
+
+// Rows may hold fewer columns than their table, as rows written before a column was added
+// do: the file opens and such rows read the lacking column as NULL. libmdb looks a tested
+// column up among the columns the row holds and reads before the row's fields when it is
+// not there, so a query testing a lacking column fails instead.
+void TestDbFaults::rowsLackingAColumn()
+{
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(QStringLiteral(MORENDA_SOURCE_DIR "/fuzz/corpus/mdbopen/regression_row_column_count.mdb"),
+                        folder.filePath(u"morenda.mdb"_s)));
+    ClsDBaza db(folder.path(), DbSettings{});
+    QVERIFY(db.Connect());
+
+    Adodb::Recordset all;
+    QVERIFY(all.Open(u"SELECT * FROM LimityPiataci"_s, db.Conn));
+    QVERIFY(!all.Eof());
+    QCOMPARE(all.Fields(u"Disciplina"_s)->toString(), u"60"_s);
+    QVERIFY(all.Fields(u"Do"_s)->isNull());
+
+    QString lastSql;
+    Adodb::Error error;
+    QVERIFY(!LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.2, lastSql, &error));
+    QCOMPARE(error.number, Adodb::ErrorNumber::QueryFailed);
 }
 
 QTEST_MAIN(TestDbFaults)
