@@ -222,10 +222,16 @@ int soundRowColumns(MdbHandle *mdb, MdbTableDef *table, QList<MdbField> &fields)
 }
 
 // What libmdb takes on trust in a table definition: a usage map to find the data pages by,
-// and column numbers by which a query finds a column's field in a row.
+// a count of index definitions, and column numbers by which a query finds a column's field
+// in a row.
 bool tableIsSound(const MdbTableDef *table)
 {
     if (!table->usage_map || table->map_sz < 5)
+        return false;
+    // A query reads the index definitions first, as many as the table says it has; a
+    // damaged count made it allocate until the memory ran out. Access allows 32.
+    constexpr unsigned kMaxIndexes = 256;
+    if (table->num_idxs > kMaxIndexes || table->num_real_idxs > kMaxIndexes)
         return false;
     for (unsigned j = 0; j < table->num_cols; ++j) {
         const int number = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, j))->col_num;
