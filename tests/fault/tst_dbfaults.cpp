@@ -208,6 +208,9 @@ void TestDbFaults::damagedRowsDoNotOpen_data()
                                                       << Adodb::ErrorNumber::Damaged;
     // libmdb looked for the data pages in a usage map of length 0.
     QTest::newRow("usage map missing") << u"regression_usage_map_missing.mdb"_s << Adodb::ErrorNumber::Damaged;
+    // A query read index definitions until the memory ran out.
+    QTest::newRow("index count out of all bounds") << u"regression_index_count.mdb"_s
+                                                   << Adodb::ErrorNumber::Damaged;
     QTest::newRow("catalog's usage map missing") << u"regression_catalog_usage_map_missing.mdb"_s
                                                  << Adodb::ErrorNumber::Damaged;
 }
