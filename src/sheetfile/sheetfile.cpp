@@ -273,12 +273,10 @@ ValueReader::ValueReader(QIODevice &device)
 {
 }
 
-bool ValueReader::fill()
+bool ValueReader::refill()
 {
     if (m_failed)
         return false;
-    if (m_pos < m_buffer.size())
-        return true;
     m_buffer.resize(ChunkSize);
     const qint64 got = m_device.read(m_buffer.data(), ChunkSize);
     if (got <= 0) {

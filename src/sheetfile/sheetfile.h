@@ -89,7 +89,9 @@ public:
 private:
     int peek();
     int take();
-    bool fill();
+    // True when a byte is ready in the buffer, reading the next chunk when it ran out.
+    bool fill() { return m_pos < m_buffer.size() || refill(); }
+    bool refill();
     void skip(bool lineEnds);
     bool takeUntil(QByteArray *bytes, bool quoteEnds);
     void takeSeparator();
