@@ -3,19 +3,54 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
+#include <QDir>
 
+#include <cerrno>
 #include <cstdlib>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/limittables.h"
 #include "limitsdb/settings.h"
 
+namespace {
+
+// One program folder per process, named after it and removed at a normal end. A long run
+// with -fork ends its jobs in ways that skip that, so each start first removes the folders
+// of processes that are gone.
+class ProgramFolder
+{
+public:
+    ProgramFolder()
+    {
+        const QDir temp = QDir::temp();
+        const QString prefix = QStringLiteral("morenda-fuzz-mdbopen-");
+        for (const QString &name : temp.entryList({prefix + u'*'}, QDir::Dirs)) {
+            const qint64 pid = name.mid(prefix.size()).toLongLong();
+            if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                QDir(temp.filePath(name)).removeRecursively();
+        }
+        const QString mine = prefix + QString::number(::getpid());
+        if (!temp.mkpath(mine))
+            std::abort();
+        m_dir = QDir(temp.filePath(mine));
+    }
+    ~ProgramFolder() { m_dir.removeRecursively(); }
+
+    const QDir &dir() const { return m_dir; }
+
+private:
+    QDir m_dir;
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder;
-    if (!folder.isValid())
-        std::abort();
+    static const ProgramFolder programFolder;
+    const QDir &folder = programFolder.dir();
     {
         QFile file(folder.filePath(QStringLiteral("morenda.mdb")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
