@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+#include <unistd.h>
+
 namespace Bench {
 namespace {
 
@@ -27,6 +29,8 @@ struct Measured
 class CollectingReporter final : public benchmark::ConsoleReporter
 {
 public:
+    using ConsoleReporter::ConsoleReporter;
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -204,7 +208,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    Bench::CollectingReporter reporter;
+    // A reporter of our own is not told of --benchmark_color: colours only on a terminal.
+    Bench::CollectingReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                               : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     Bench::printFigures(reporter);
