@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
+#include "../sheetfile/examplesheet.h"
 #include "faultsupport.h"
 #include "sheetfile/sheetfile.h"
 
@@ -16,23 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kFileName = u"vzor_šablóna_7.txt"_s;
-
-PupilSheet sheetWithTheory(int theory)
-{
-    PupilSheet sheet;
-    sheet.txtMeno = u"Vzor"_s;
-    sheet.txtPriezvisko = u"Šablóna"_s;
-    sheet.txtRocnik = u"7"_s;
-    sheet.cmbAtl = {0, 2, 3, -1, -1};
-    sheet.txtAtl = {u"9.1"_s, u"4,05"_s, u"10.2"_s, QString(), QString()};
-    sheet.cmbGym = {0, 1, 3, 5, -1};
-    sheet.cmbGymResult = {0, 1, 0, 2, -1};
-    sheet.cmbSport = {0, 4, 8, 12, 16};
-    sheet.cmbSportResult = {1, 1, 0, 3, 2};
-    sheet.cmbTeoria = theory;
-    sheet.cmbUbory = 0;
-    return sheet;
-}
 
 QByteArray recordOf(const PupilSheet &sheet)
 {
@@ -101,8 +85,8 @@ void TestSheetFaults::concurrentSavesKeepWholeRecords()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     constexpr int SavesEach = 1000;
-    const QByteArray recordA = recordOf(sheetWithTheory(0));
-    const QByteArray recordB = recordOf(sheetWithTheory(1));
+    const QByteArray recordA = recordOf(exampleSheet(0));
+    const QByteArray recordB = recordOf(exampleSheet(1));
     QCOMPARE(recordA.size(), recordB.size());
 
     // Both children wait at the gate until the parent opens it, then save at once.
@@ -116,7 +100,7 @@ void TestSheetFaults::concurrentSavesKeepWholeRecords()
             ::close(gate[1]);
             char go;
             (void)::read(gate[0], &go, 1);
-            const PupilSheet sheet = sheetWithTheory(c);
+            const PupilSheet sheet = exampleSheet(c);
             QString lastFileName;
             int saved = 0;
             const MessageSink sink = [&saved](const Message &m) {
@@ -153,7 +137,7 @@ void TestSheetFaults::concurrentSavesKeepWholeRecords()
     QCOMPARE(fromA, SavesEach);
     QCOMPARE(fromB, SavesEach);
 
-    PupilSheet read = sheetWithTheory(3);
+    PupilSheet read = exampleSheet(3);
     QString lastFileName;
     QList<int> shown;
     SheetFile::LoadSheet(read, folder.path(), lastFileName,
@@ -172,8 +156,8 @@ void TestSheetFaults::failedSaveKeepsOtherProcessRecords()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QByteArray roomy = recordOf(sheetWithTheory(0));
-    const QByteArray full = recordOf(sheetWithTheory(1));
+    const QByteArray roomy = recordOf(exampleSheet(0));
+    const QByteArray full = recordOf(exampleSheet(1));
     const QString path = folder.filePath(kFileName);
     writeFile(path, full.repeated(4)); // the full one is past its limit from the start
     constexpr int Saves = 1500;
@@ -202,7 +186,7 @@ void TestSheetFaults::failedSaveKeepsOtherProcessRecords()
                 return MsgAnswer::Ok;
             };
             for (int i = 0; i < Saves; ++i)
-                SheetFile::SaveSheet(sheetWithTheory(c), folder.path(), lastFileName, sink);
+                SheetFile::SaveSheet(exampleSheet(c), folder.path(), lastFileName, sink);
             Fault::writeAll(counts[c][1], QByteArray::number(saved));
             ::_exit(0);
         }
@@ -232,7 +216,7 @@ void TestSheetFaults::fullDiskLeavesFileAsItWas_data()
     QTest::addColumn<int>("recordsBefore");
     QTest::addColumn<int>("roomLeft"); // bytes the file may still grow by
 
-    const int record = int(recordOf(sheetWithTheory(0)).size());
+    const int record = int(recordOf(exampleSheet(0)).size());
     QTest::newRow("no byte fits") << 2 << 0;
     QTest::newRow("half the record fits") << 2 << record / 2;
     QTest::newRow("all but the last byte fits") << 1 << record - 1;
@@ -251,7 +235,7 @@ void TestSheetFaults::fullDiskLeavesFileAsItWas()
     const QString path = folder.filePath(kFileName);
     QByteArray before;
     if (recordsBefore > 0) {
-        before = recordOf(sheetWithTheory(2)).repeated(recordsBefore);
+        before = recordOf(exampleSheet(2)).repeated(recordsBefore);
         writeFile(path, before);
     }
 
@@ -263,7 +247,7 @@ void TestSheetFaults::fullDiskLeavesFileAsItWas()
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return 2;
             QString lastFileName;
-            SheetFile::SaveSheet(sheetWithTheory(0), folder.path(), lastFileName, pipeSink(fd));
+            SheetFile::SaveSheet(exampleSheet(0), folder.path(), lastFileName, pipeSink(fd));
             return 0;
         },
         &shown);
@@ -287,7 +271,7 @@ void TestSheetFaults::fullTmpfsLeavesFileAsItWas()
     const auto cleanup = qScopeGuard([&] { Fault::unmount(folder.path()); });
 
     // The sheet file ends less than a record short of its page; a filler takes every other page.
-    const QByteArray record = recordOf(sheetWithTheory(2));
+    const QByteArray record = recordOf(exampleSheet(2));
     const QByteArray before = record.repeated(int((Page - 1) / record.size()));
     const QString path = folder.filePath(kFileName);
     writeFile(path, before);
@@ -304,7 +288,7 @@ void TestSheetFaults::fullTmpfsLeavesFileAsItWas()
 
     QString lastFileName;
     QList<Message> messages;
-    SheetFile::SaveSheet(sheetWithTheory(0), folder.path(), lastFileName, [&messages](const Message &m) {
+    SheetFile::SaveSheet(exampleSheet(0), folder.path(), lastFileName, [&messages](const Message &m) {
         messages.append(m);
         return MsgAnswer::Ok;
     });
@@ -319,11 +303,11 @@ void TestSheetFaults::readOnlyFolderRefusesSaveButReads()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(kFileName);
-    const QByteArray before = recordOf(sheetWithTheory(2));
+    const QByteArray before = recordOf(exampleSheet(2));
     writeFile(path, before);
 
     const auto readBack = [&] {
-        PupilSheet read = sheetWithTheory(4);
+        PupilSheet read = exampleSheet(4);
         QString lastFileName;
         QList<int> texts;
         SheetFile::LoadSheet(read, folder.path(), lastFileName,
@@ -340,7 +324,7 @@ void TestSheetFaults::readOnlyFolderRefusesSaveButReads()
         const auto cleanup = qScopeGuard([&] { Fault::unmount(folder.path()); });
         QString lastFileName;
         QList<int> texts;
-        SheetFile::SaveSheet(sheetWithTheory(0), folder.path(), lastFileName, [&texts](const Message &m) {
+        SheetFile::SaveSheet(exampleSheet(0), folder.path(), lastFileName, [&texts](const Message &m) {
             texts.append(m.text);
             return MsgAnswer::Ok;
         });
@@ -357,7 +341,7 @@ void TestSheetFaults::readOnlyFolderRefusesSaveButReads()
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     return 2;
                 QString lastFileName;
-                SheetFile::SaveSheet(sheetWithTheory(0), folder.path(), lastFileName, pipeSink(fd));
+                SheetFile::SaveSheet(exampleSheet(0), folder.path(), lastFileName, pipeSink(fd));
                 return 0;
             },
             &shown);

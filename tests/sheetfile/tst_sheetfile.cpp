@@ -12,31 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "examplesheet.h"
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(PupilSheet)
 
 namespace {
 
-// The sheet of the pupil in the format's worked example.
-PupilSheet exampleSheet()
-{
-    PupilSheet s;
-    s.txtMeno = u"Vzor"_s;
-    s.txtPriezvisko = u"Šablóna"_s;
-    s.txtRocnik = u"7"_s;
-    s.cmbAtl = {0, 2, 3, -1, -1};
-    s.txtAtl = {u"9.1"_s, u"4,05"_s, u"10.2"_s, QString(), QString()};
-    s.cmbGym = {0, 1, 3, 5, -1};
-    s.cmbGymResult = {0, 1, 0, 2, -1};
-    s.cmbSport = {0, 4, 8, 12, 16};
-    s.cmbSportResult = {1, 1, 0, 3, 2};
-    s.cmbTeoria = 1;
-    s.cmbUbory = 0;
-    return s;
-}
-
-// Its one record, byte for byte.
+// The one record of the worked example, byte for byte.
 const QByteArray ExampleRecord = QByteArray("\"vzor\"\r\n"
                                             "\"\x9a"
                                             "abl\xf3"
