@@ -42,7 +42,9 @@ FrmMain::FrmMain(QWidget *parent)
     , m_ui(std::make_unique<Ui::FrmMain>())
     , m_stb(new StatusBar(this))
 {
+    applyFonts();
     m_ui->setupUi(this);
+    applyResultFonts();
     setWindowIcon(Pictures::windowIcon());
     m_stb->setObjectName(QStringLiteral("Stb"));
     m_stb->setFixedHeight(twips(375));
@@ -78,7 +80,6 @@ FrmMain::FrmMain(QWidget *parent)
     showRowSign(*m_ui->imgTeoria, designed.imgTeoria);
     showRowSign(*m_ui->imgUbory, designed.imgUbory);
 
-    applyFonts();
     // Frames with their caption set into the top border line.
     setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 7px; }"
@@ -122,30 +123,18 @@ FrmMain::~FrmMain() = default;
 
 void FrmMain::applyFonts()
 {
-    // The window's own default; a frame's font is for its caption only, as the layout has it.
+    // The window's own default, set before the controls exist so they take it as they are
+    // made. The layout gives the bold frames their font and sets the controls inside them
+    // back to regular: a frame's font is for its caption only.
+    setFont(arialFont(8.25, false));
+}
+
+void FrmMain::applyResultFonts()
+{
+    // The pictures in the large result frame keep the window's default.
     const QFont standard = arialFont(8.25, false);
-    setFont(standard);
-    const QFont bold = arialFont(8.25, true);
-    const QFont large = arialFont(12, true);
-    const std::array<std::pair<QWidget *, QFont>, 8> styled = {{
-        {m_ui->fraHlavicka, bold},
-        {m_ui->cmdRead, bold},
-        {m_ui->FraTabulka, bold},
-        {m_ui->cmdSave, bold},
-        {m_ui->cmdClear, bold},
-        {m_ui->cmdEnd, bold},
-        {m_ui->FrmResult, large},
-        {m_ui->cmdResult, large},
-    }};
-    QFont own = standard;
-    own.setResolveMask(QFont::AllPropertiesResolved);
-    for (QWidget *control : m_ui->centralWidget->findChildren<QWidget *>())
-        control->setFont(own);
-    for (const auto &[control, font] : styled) {
-        QFont explicitFont = font;
-        explicitFont.setResolveMask(QFont::AllPropertiesResolved);
-        control->setFont(explicitFont);
-    }
+    m_ui->ImgNumber->setFont(standard);
+    m_ui->ImgResult->setFont(standard);
 }
 
 void FrmMain::InitMainWindow()

@@ -53,6 +53,7 @@ protected:
 
 private:
     void applyFonts();
+    void applyResultFonts();
     void showRowSign(QLabel &control, RowSign sign);
     void showAreaSign(QLabel &control, AreaSign sign);
 
