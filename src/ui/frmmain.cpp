@@ -117,12 +117,13 @@ private:
         const qreal half = w / 2;
         const qreal d = 2 * Radius - w;
         painter.setRenderHint(QPainter::Antialiasing);
+        const QPen arcPen(colour, w, Qt::SolidLine, Qt::SquareCap);
+        // An edge's bar, then the pen for its corner arcs.
         const auto edge = [&](qreal x1, qreal y1, qreal x2, qreal y2) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
             painter.drawRect(QRectF(x1, y1, x2 - x1, y2 - y1));
-            QPen pen(colour, w, Qt::SolidLine, Qt::SquareCap);
-            painter.setPen(pen);
+            painter.setPen(arcPen);
             painter.setBrush(Qt::NoBrush);
         };
         const qreal left = r.x();
