@@ -12,9 +12,10 @@ namespace PasswordDigest {
 namespace {
 
 const QString kScheme = u"pbkdf2-sha256"_s;
-// The digest only keeps the password out of the settings file; the count keeps the
-// start-up quick.
-constexpr int kIterations = 4096;
+// The digest keeps the password out of the settings file; the database file itself holds
+// it only masked, so a high count would buy nothing but a slower start (4096 rounds took
+// about half of the start-up). Settings carry their own count, so older ones still verify.
+constexpr int kIterations = 1024;
 constexpr int kSaltBytes = 16;
 constexpr int kMaxIterations = 1'000'000;
 
