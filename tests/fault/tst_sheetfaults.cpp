@@ -23,6 +23,32 @@ QByteArray recordOf(const PupilSheet &sheet)
     return SheetFile::encodeRecord(sheet).bytes;
 }
 
+// The messages shown by saving the sheet into folder.
+QList<Message> savedShowing(const PupilSheet &sheet, const QString &folder)
+{
+    QString lastFileName;
+    QList<Message> shown;
+    SheetFile::SaveSheet(sheet, folder, lastFileName, [&shown](const Message &m) {
+        shown.append(m);
+        return MsgAnswer::Ok;
+    });
+    return shown;
+}
+
+// The texts of the messages shown by reading the pupil's file in folder into sheet.
+QList<int> readShowing(PupilSheet &sheet, const QString &folder)
+{
+    QString lastFileName;
+    QList<int> shown;
+    SheetFile::LoadSheet(sheet, folder, lastFileName,
+                         [&shown](const Message &m) {
+                             shown.append(m.text);
+                             return MsgAnswer::Ok;
+                         },
+                         {});
+    return shown;
+}
+
 // Every message of a save, one "kind text" line each, written into fd.
 MessageSink pipeSink(int fd)
 {
@@ -138,15 +164,7 @@ void TestSheetFaults::concurrentSavesKeepWholeRecords()
     QCOMPARE(fromB, SavesEach);
 
     PupilSheet read = exampleSheet(3);
-    QString lastFileName;
-    QList<int> shown;
-    SheetFile::LoadSheet(read, folder.path(), lastFileName,
-                         [&shown](const Message &m) {
-                             shown.append(m.text);
-                             return MsgAnswer::Ok;
-                         },
-                         {});
-    QCOMPARE(shown, QList<int>{187});
+    QCOMPARE(readShowing(read, folder.path()), QList<int>{187});
 }
 
 // One process saves while its disk is full (its size limit is passed), another saves
@@ -286,12 +304,7 @@ void TestSheetFaults::fullTmpfsLeavesFileAsItWas()
     QCOMPARE(::statvfs(QFile::encodeName(folder.path()).constData(), &space), 0);
     QCOMPARE(space.f_bavail, fsblkcnt_t(0));
 
-    QString lastFileName;
-    QList<Message> messages;
-    SheetFile::SaveSheet(exampleSheet(0), folder.path(), lastFileName, [&messages](const Message &m) {
-        messages.append(m);
-        return MsgAnswer::Ok;
-    });
+    const QList<Message> messages = savedShowing(exampleSheet(0), folder.path());
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().kind, MsgKind::Error);
     QCOMPARE(messages.first().text, int(SheetFile::TextNotSaved));
@@ -308,27 +321,15 @@ void TestSheetFaults::readOnlyFolderRefusesSaveButReads()
 
     const auto readBack = [&] {
         PupilSheet read = exampleSheet(4);
-        QString lastFileName;
-        QList<int> texts;
-        SheetFile::LoadSheet(read, folder.path(), lastFileName,
-                             [&texts](const Message &m) {
-                                 texts.append(m.text);
-                                 return MsgAnswer::Ok;
-                             },
-                             {});
-        QCOMPARE(texts, QList<int>{187});
+        QCOMPARE(readShowing(read, folder.path()), QList<int>{187});
         QCOMPARE(read.cmbTeoria, 2);
     };
 
     if (m_privateMounts && Fault::mountReadOnly(folder.path())) {
         const auto cleanup = qScopeGuard([&] { Fault::unmount(folder.path()); });
-        QString lastFileName;
-        QList<int> texts;
-        SheetFile::SaveSheet(exampleSheet(0), folder.path(), lastFileName, [&texts](const Message &m) {
-            texts.append(m.text);
-            return MsgAnswer::Ok;
-        });
-        QCOMPARE(texts, QList<int>{SheetFile::TextNotSaved});
+        const QList<Message> messages = savedShowing(exampleSheet(0), folder.path());
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, int(SheetFile::TextNotSaved));
         QCOMPARE(contents(path), before);
         readBack();
     } else {
