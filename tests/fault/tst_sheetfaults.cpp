@@ -58,6 +58,26 @@ MessageSink pipeSink(int fd)
     };
 }
 
+// Saves the sheet into folder in a child process whose files may grow to at most limit
+// bytes (as on a full disk); what the save showed, as pipeSink writes it, or a null array
+// when the child did not end normally.
+QByteArray savedInChildWithLimit(const PupilSheet &sheet, const QString &folder, rlim_t limit)
+{
+    QByteArray shown;
+    const int status = Fault::runInChild(
+        [&](int fd) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &size) != 0)
+                return 2;
+            QString lastFileName;
+            SheetFile::SaveSheet(sheet, folder, lastFileName, pipeSink(fd));
+            return 0;
+        },
+        &shown);
+    return status == 0 ? shown : QByteArray();
+}
+
 QByteArray notSavedLine()
 {
     return QByteArray::number(int(MsgKind::Error)) + ' ' + QByteArray::number(SheetFile::TextNotSaved) + '\n';
@@ -257,20 +277,8 @@ void TestSheetFaults::fullDiskLeavesFileAsItWas()
         writeFile(path, before);
     }
 
-    QByteArray shown;
-    const int status = Fault::runInChild(
-        [&](int fd) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{rlim_t(before.size() + roomLeft), rlim_t(before.size() + roomLeft)};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 2;
-            QString lastFileName;
-            SheetFile::SaveSheet(exampleSheet(0), folder.path(), lastFileName, pipeSink(fd));
-            return 0;
-        },
-        &shown);
-    QCOMPARE(status, 0);
-    QCOMPARE(shown, notSavedLine());
+    QCOMPARE(savedInChildWithLimit(exampleSheet(0), folder.path(), rlim_t(before.size() + roomLeft)),
+             notSavedLine());
     QCOMPARE(contents(path), before);
     if (recordsBefore == 0)
         QVERIFY(!QFile::exists(path));
@@ -334,20 +342,7 @@ void TestSheetFaults::readOnlyFolderRefusesSaveButReads()
         readBack();
     } else {
         // Without mounts, a file-size limit of 0 stands in for the read-only folder.
-        QByteArray shown;
-        const int status = Fault::runInChild(
-            [&](int fd) {
-                std::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{0, 0};
-                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                    return 2;
-                QString lastFileName;
-                SheetFile::SaveSheet(exampleSheet(0), folder.path(), lastFileName, pipeSink(fd));
-                return 0;
-            },
-            &shown);
-        QCOMPARE(status, 0);
-        QCOMPARE(shown, notSavedLine());
+        QCOMPARE(savedInChildWithLimit(exampleSheet(0), folder.path(), 0), notSavedLine());
         QCOMPARE(contents(path), before);
         readBack();
     }
