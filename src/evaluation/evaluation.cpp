@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "evaluation/sheetlists.h"
+#include "ui/texts/textnumbers.h"
 
 namespace Evaluation {
 
@@ -122,7 +123,7 @@ quint8 EvaluateAthletics(PupilSheet &sheet, quint8 passed, const MarkLookup &loo
                 mark = lookup(SheetLists::entry(titles, sheet.cmbAtl[row]), sheet.txtRocnik, *performance);
         }
         if (!mark) {
-            showMessage(messages, {MsgKind::Error, 196, 174});
+            showMessage(messages, {MsgKind::Error, TextNo::AthleticsWrong, TextNo::TitleWarning});
             return passed;
         }
 
@@ -196,7 +197,7 @@ void ShowFinalMark(PupilSheet &sheet, quint8 passed)
 void EvaluateSheet(PupilSheet &sheet, const MarkLookup &lookup, const MessageSink &messages)
 {
     if (sheet.txtRocnik.isEmpty()) {
-        showMessage(messages, {MsgKind::Information, 171, 172});
+        showMessage(messages, {MsgKind::Information, TextNo::YearMissing, TextNo::TitleMessage});
         return;
     }
     quint8 passed = 0;

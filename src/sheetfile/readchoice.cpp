@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "ui/texts/textnumbers.h"
+
 namespace SheetFile {
 
 std::optional<Header> headerFromFileName(const QString &fileName)
@@ -38,7 +40,7 @@ void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileN
     const std::optional<Header> header = headerFromFileName(ReadFileName);
     if (!header) {
         if (sink)
-            sink(Message{MsgKind::Error, TextNoSheetFileName, 174});
+            sink(Message{MsgKind::Error, TextNo::NoSheetFileName, TextNo::TitleWarning});
         return;
     }
     sheet.txtRocnik = header->txtRocnik;

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 
 #include "evaluation/sheetlists.h"
+#include "ui/texts/textnumbers.h"
 
 namespace SheetFile {
 
@@ -231,15 +232,15 @@ EncodedRecord encodeRecord(const PupilSheet &sheet)
 {
     RecordWriter w;
     if (!w.text(sheet.txtMeno.toLower()))
-        return {{}, TextMenoNotStorable};
+        return {{}, TextNo::MenoNotStorable};
     if (!w.text(sheet.txtPriezvisko.toLower()))
-        return {{}, TextPriezviskoNotStorable};
+        return {{}, TextNo::PriezviskoNotStorable};
     if (!w.text(sheet.txtRocnik))
-        return {{}, TextRocnikNotStorable};
+        return {{}, TextNo::RocnikNotStorable};
     w.integers(sheet.cmbAtl);
     for (const QString &performance : sheet.txtAtl) {
         if (!w.text(performance))
-            return {{}, TextAtlNotStorable};
+            return {{}, TextNo::AtlNotStorable};
     }
     w.integers(sheet.cmbGym);
     w.integers(sheet.cmbGymResult);
@@ -495,7 +496,7 @@ ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet)
 void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink)
 {
     if (sheet.txtMeno.isEmpty() || sheet.txtPriezvisko.isEmpty() || sheet.txtRocnik.isEmpty()) {
-        show(sink, MsgKind::Error, 173, 174);
+        show(sink, MsgKind::Error, TextNo::HeaderIncomplete, TextNo::TitleWarning);
         return;
     }
     WriteSheet(sheet, folder, lastFileName, sink);
@@ -504,12 +505,12 @@ void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFile
 void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink)
 {
     if (!isFileNameHeader(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik)) {
-        show(sink, MsgKind::Error, TextHeaderNoFileName, 174);
+        show(sink, MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning);
         return;
     }
     const EncodedRecord record = encodeRecord(sheet);
     if (record.refusal != 0) {
-        show(sink, MsgKind::Error, record.refusal, 174);
+        show(sink, MsgKind::Error, record.refusal, TextNo::TitleWarning);
         return;
     }
 
@@ -517,7 +518,7 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
     QFile file(lastFileName);
     const bool existed = file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        show(sink, MsgKind::Error, TextNotSaved, 183);
+        show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
         return;
     }
     if (!appendRecord(file, record.bytes)) {
@@ -527,11 +528,11 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
         file.close();
         if (removable)
             file.remove();
-        show(sink, MsgKind::Error, TextNotSaved, 183);
+        show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
         return;
     }
     // The file stays open until the message has been closed.
-    show(sink, MsgKind::Information, 184, 172);
+    show(sink, MsgKind::Information, TextNo::Saved, TextNo::TitleMessage);
     file.close();
 }
 
@@ -539,14 +540,14 @@ void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, 
                const Evaluate &evaluate)
 {
     if (!isFileNameHeader(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik)) {
-        show(sink, MsgKind::Error, TextHeaderNoFileName, 174);
+        show(sink, MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning);
         return;
     }
     lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
 
     QFile file(lastFileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        show(sink, MsgKind::Error, 188, 174);
+        show(sink, MsgKind::Error, TextNo::ReadFailed, TextNo::TitleWarning);
         return;
     }
     const ReadOutcome outcome = readRecords(file, sheet);
@@ -554,18 +555,18 @@ void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, 
 
     switch (outcome) {
     case ReadOutcome::Empty:
-        show(sink, MsgKind::Plain, 186);
+        show(sink, MsgKind::Plain, TextNo::ReadEmptyFile);
         return;
     case ReadOutcome::NoMatch:
-        show(sink, MsgKind::Plain, 185);
+        show(sink, MsgKind::Plain, TextNo::ReadNoMatch);
         return;
     case ReadOutcome::Failed:
-        show(sink, MsgKind::Error, 188, 174);
+        show(sink, MsgKind::Error, TextNo::ReadFailed, TextNo::TitleWarning);
         return;
     case ReadOutcome::Loaded:
         if (evaluate)
             evaluate(sheet);
-        show(sink, MsgKind::Information, 187, 172);
+        show(sink, MsgKind::Information, TextNo::ReadDone, TextNo::TitleMessage);
         return;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "evaluation/pupilsheet.h"
 #include "ui/texts/messages.h"
+#include "ui/texts/textnumbers.h"
 
 class QFileDevice;
 class QIODevice;
@@ -19,17 +20,6 @@ class QIODevice;
 namespace SheetFile {
 
 inline constexpr int ValuesPerRecord = 35;
-
-// Texts of the messages this subsystem adds to the table.
-enum SheetFileText : int {
-    TextMenoNotStorable = 210,
-    TextPriezviskoNotStorable = 211,
-    TextRocnikNotStorable = 212,
-    TextAtlNotStorable = 213,
-    TextHeaderNoFileName = 214,
-    TextNotSaved = 215,
-    TextNoSheetFileName = 216,
-};
 
 using Evaluate = std::function<void(PupilSheet &)>;
 

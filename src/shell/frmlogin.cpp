@@ -8,6 +8,7 @@
 #include "ui/fonts.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
+#include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 #include "ui_frmlogin.h"
 
@@ -66,10 +67,10 @@ void FrmLogin::checkPassword()
     }
     if (!readable) {
         // Without a readable password table nobody could ever get in; say so.
-        MessageBoxes::show({MsgKind::Error, 204, 183}, this);
+        MessageBoxes::show({MsgKind::Error, TextNo::PasswordUncheckable, TextNo::TitleError}, this);
         return;
     }
-    MessageBoxes::show({MsgKind::Error, 194, 174}, this);
+    MessageBoxes::show({MsgKind::Error, TextNo::WrongPassword, TextNo::TitleWarning}, this);
 }
 
 void FrmLogin::closeEvent(QCloseEvent *event)

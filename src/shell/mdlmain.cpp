@@ -14,6 +14,7 @@
 #include "ui/frmmain.h"
 #include "ui/messageboxes.h"
 #include "ui/statusbar.h"
+#include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 
 namespace {
@@ -51,7 +52,7 @@ bool MdlMain::Main()
     Edit = std::make_unique<ClsEdit>(*DBaza);
     DBaza->Connect();
     if (!DBaza->IsConnected()) {
-        MessageBoxes::show({MsgKind::Error, 182, 183});
+        MessageBoxes::show({MsgKind::Error, TextNo::DatabaseProblem, TextNo::TitleError});
         DBaza.reset();
         Edit.reset();
         return false;
@@ -95,7 +96,7 @@ void MdlMain::FrmMain_Load()
     for (int panel = 1; panel <= 3; ++panel)
         stb.panel(panel)->setAutoSize(StatusPanel::AutoSize::Contents);
     const bool connected = DBaza && DBaza->IsConnected();
-    stb.panel(1)->setText(LoadText(connected ? 181 : 182));
+    stb.panel(1)->setText(LoadText(connected ? TextNo::DatabaseReady : TextNo::DatabaseProblem));
     stb.panel(1)->setPicture(PictureList::Img, connected ? Pictures::RowGood : Pictures::RowBad);
 }
 
@@ -176,6 +177,6 @@ void MdlMain::mnuLimity_Click(quint8 year)
 
 void MdlMain::cmdEnd_Click()
 {
-    if (MessageBoxes::show({MsgKind::Question, 189, 0}, m_frmMain) == MsgAnswer::Yes)
+    if (MessageBoxes::show({MsgKind::Question, TextNo::QuitQuestion, 0}, m_frmMain) == MsgAnswer::Yes)
         m_frmMain->close();
 }

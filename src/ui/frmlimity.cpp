@@ -5,6 +5,7 @@
 
 #include "limitsdb/limittables.h"
 #include "ui/messageboxes.h"
+#include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 #include "ui_frmlimity.h"
 
@@ -56,7 +57,7 @@ void FrmLimity::ShowLimits(quint8 year)
     setWindowTitle(LoadText(194 + year));
     m_ui->txtDisc->setFocus();
     if (!columns)
-        MessageBoxes::show({MsgKind::Error, 220, 183}, this);
+        MessageBoxes::show({MsgKind::Error, TextNo::LimitsUnreadable, TextNo::TitleError}, this);
 }
 
 void FrmLimity::VScroll1_Change()

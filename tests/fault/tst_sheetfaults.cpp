@@ -80,7 +80,7 @@ QByteArray savedInChildWithLimit(const PupilSheet &sheet, const QString &folder,
 
 QByteArray notSavedLine()
 {
-    return QByteArray::number(int(MsgKind::Error)) + ' ' + QByteArray::number(SheetFile::TextNotSaved) + '\n';
+    return QByteArray::number(int(MsgKind::Error)) + ' ' + QByteArray::number(TextNo::NotSaved) + '\n';
 }
 
 // The file's bytes, or a null array when there is no file.
@@ -315,7 +315,7 @@ void TestSheetFaults::fullTmpfsLeavesFileAsItWas()
     const QList<Message> messages = savedShowing(exampleSheet(0), folder.path());
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().kind, MsgKind::Error);
-    QCOMPARE(messages.first().text, int(SheetFile::TextNotSaved));
+    QCOMPARE(messages.first().text, int(TextNo::NotSaved));
     QCOMPARE(contents(path), before);
 }
 
@@ -337,7 +337,7 @@ void TestSheetFaults::readOnlyFolderRefusesSaveButReads()
         const auto cleanup = qScopeGuard([&] { Fault::unmount(folder.path()); });
         const QList<Message> messages = savedShowing(exampleSheet(0), folder.path());
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages.first().text, int(SheetFile::TextNotSaved));
+        QCOMPARE(messages.first().text, int(TextNo::NotSaved));
         QCOMPARE(contents(path), before);
         readBack();
     } else {
