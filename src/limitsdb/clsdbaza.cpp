@@ -33,3 +33,8 @@ bool ClsDBaza::IsConnected() const
 {
     return Conn.State() == Adodb::adStateOpen;
 }
+
+QString ClsDBaza::FailureDetail() const
+{
+    return IsConnected() ? QString() : Conn.lastError().description;
+}

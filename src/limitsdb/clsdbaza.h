@@ -23,6 +23,9 @@ public:
     // Closes an open connection; always true.
     bool Disconnect();
     bool IsConnected() const;
+    // Why the last Connect failed, for the teacher: the detail that goes with message 182.
+    // Empty while no attempt has failed.
+    QString FailureDetail() const;
 
 signals:
     void ConnectCuccess(const QString &SourceName);

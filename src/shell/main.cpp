@@ -1,11 +1,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 
 #include <cstdio>
 
+#include "shell/folderchoice.h"
 #include "shell/mdlmain.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
@@ -90,21 +89,19 @@ int main(int argc, char **argv)
     parser.addOption(folderOption);
     parser.process(app);
 
-    QString folder = QCoreApplication::applicationDirPath();
-    if (parser.isSet(folderOption)) {
-        const QFileInfo given(parser.value(folderOption));
-        if (!given.isDir()) {
-            std::fprintf(stderr, "morenda: the folder %s does not exist.\n",
-                         qUtf8Printable(QDir::toNativeSeparators(given.filePath())));
-            return 2;
-        }
-        folder = given.absoluteFilePath();
+    QString error;
+    const std::optional<QString> folder = FolderChoice::programFolder(
+        parser.isSet(folderOption) ? parser.value(folderOption) : QString(), QCoreApplication::applicationDirPath(),
+        &error);
+    if (!folder) {
+        std::fprintf(stderr, "morenda: %s\n", qUtf8Printable(error));
+        return 2;
     }
 
     installTestAnswers();
     installQuitWhenLoginShown(app);
 
-    MdlMain session(folder);
+    MdlMain session(*folder);
     if (!session.Main())
         return 1;
     return QApplication::exec();
