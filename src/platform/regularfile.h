@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+
+class QFile;
+
+// Opening the files the program reads and writes (the database, the settings, the sheet
+// files) only when they are regular files. A name may lead to a FIFO, a device or a
+// folder, also through a symbolic link: opening a FIFO blocks until a writer comes, and
+// a device swallows whatever is written to it. Nothing here ever blocks.
+namespace RegularFile {
+
+enum class State {
+    Regular,    // a regular file (after following links)
+    Missing,    // nothing there, or a link that leads nowhere
+    NotRegular, // a folder, FIFO, device or socket
+    Unreadable, // there, but its kind cannot be found out (no permission on the folder)
+};
+
+// What path leads to, following symbolic links.
+State state(const QString &path);
+
+// Opens path into file only when it leads to a regular file; mode as for QFile::open.
+// With QIODevice::WriteOnly or Append a missing file is created (as QFile does). Returns
+// Regular on success; otherwise the file stays closed and the result says why (Unreadable
+// also for a file that is there but cannot be opened).
+State open(QFile &file, QIODevice::OpenMode mode);
+
+} // namespace RegularFile

@@ -1,0 +1,94 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include "platform/regularfile.h"
+
+using namespace Qt::StringLiterals;
+using RegularFile::State;
+
+Q_DECLARE_METATYPE(RegularFile::State)
+
+class TestRegularFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void openByKind_data();
+    void openByKind();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestRegularFile::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QFile file(m_dir.filePath(u"file.txt"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    QVERIFY(QDir(m_dir.path()).mkdir(u"folder.txt"_s));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(u"fifo.txt"_s)).constData(), 0600), 0);
+    QVERIFY(QFile::link(m_dir.filePath(u"fifo.txt"_s), m_dir.filePath(u"to-fifo.txt"_s)));
+    QVERIFY(QFile::link(m_dir.filePath(u"file.txt"_s), m_dir.filePath(u"to-file.txt"_s)));
+    QVERIFY(QFile::link(m_dir.filePath(u"gone.txt"_s), m_dir.filePath(u"dangling.txt"_s)));
+}
+
+void TestRegularFile::openByKind_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<State>("kind");
+    QTest::addColumn<State>("read");
+    QTest::addColumn<State>("append");
+
+    QTest::newRow("regular file") << u"file.txt"_s << State::Regular << State::Regular << State::Regular;
+    QTest::newRow("link to a file") << u"to-file.txt"_s << State::Regular << State::Regular << State::Regular;
+    QTest::newRow("missing") << u"missing.txt"_s << State::Missing << State::Missing << State::Regular;
+    QTest::newRow("folder") << u"folder.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular;
+    QTest::newRow("fifo") << u"fifo.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular;
+    QTest::newRow("link to a fifo") << u"to-fifo.txt"_s << State::NotRegular << State::NotRegular
+                                    << State::NotRegular;
+    QTest::newRow("device") << u"/dev/null"_s << State::NotRegular << State::NotRegular << State::NotRegular;
+}
+
+void TestRegularFile::openByKind()
+{
+    QFETCH(QString, path);
+    QFETCH(State, kind);
+    QFETCH(State, read);
+    QFETCH(State, append);
+    const QString full = path.startsWith(u'/') ? path : m_dir.filePath(path);
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(RegularFile::state(full), kind);
+    {
+        QFile file(full);
+        QCOMPARE(RegularFile::open(file, QIODevice::ReadOnly), read);
+        QCOMPARE(file.isOpen(), read == State::Regular);
+        if (file.isOpen())
+            QCOMPARE(file.readAll(), QByteArray("abc"));
+    }
+    {
+        QFile file(full);
+        QCOMPARE(RegularFile::open(file, QIODevice::WriteOnly | QIODevice::Append), append);
+        if (file.isOpen()) {
+            QCOMPARE(file.write("d"), qint64(1));
+            file.close();
+            // Leave the folder as it was for the next row.
+            if (kind == State::Missing)
+                QVERIFY(QFile::remove(full));
+            else
+                QVERIFY(QFile::resize(full, 3));
+        }
+    }
+    QVERIFY2(timer.elapsed() < 1000, "opening must never block");
+}
+
+QTEST_APPLESS_MAIN(TestRegularFile)
+#include "tst_regularfile.moc"
