@@ -11,6 +11,7 @@
 #include <sys/file.h>
 
 #include "evaluation/sheetlists.h"
+#include "platform/regularfile.h"
 #include "ui/texts/textnumbers.h"
 
 namespace SheetFile {
@@ -517,7 +518,10 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
     lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
     QFile file(lastFileName);
     const bool existed = file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    // Only a regular file is ever appended to: a FIFO would block the window for good,
+    // and a device or folder would take the record without keeping it.
+    if (RegularFile::open(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+        != RegularFile::State::Regular) {
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
         return;
     }
@@ -527,7 +531,7 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
         const bool removable = !existed && file.size() == 0;
         file.close();
         if (removable)
-            file.remove();
+            QFile::remove(lastFileName);
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
         return;
     }
@@ -546,7 +550,7 @@ void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, 
     lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
 
     QFile file(lastFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (RegularFile::open(file, QIODevice::ReadOnly) != RegularFile::State::Regular) {
         show(sink, MsgKind::Error, TextNo::ReadFailed, TextNo::TitleWarning);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +155,8 @@ private slots:
     void failedWriteLeavesFileAsItWas_data();
     void failedWriteLeavesFileAsItWas();
     void nameTheFileSystemRefuses();
+    void specialFilesAnswerAtOnce_data();
+    void specialFilesAnswerAtOnce();
     void values_data();
     void values();
     void deviceThatFails();
@@ -515,6 +519,56 @@ void TestSheetFile::nameTheFileSystemRefuses()
     SheetFile::SaveSheet(sheet, dir.path(), last, recorder.sink());
     QCOMPARE(recorder.texts(), QList<int>{215});
     QVERIFY(snapshot(dir.path()).isEmpty());
+}
+
+void TestSheetFile::specialFilesAnswerAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << u"folder"_s;
+    QTest::newRow("fifo") << u"fifo"_s;
+    QTest::newRow("link to a fifo") << u"link to a fifo"_s;
+    QTest::newRow("link to a device that takes every write") << u"/dev/null"_s;
+    QTest::newRow("link to a device that never ends") << u"/dev/zero"_s;
+}
+
+void TestSheetFile::specialFilesAnswerAtOnce()
+{
+    QFETCH(QString, kind);
+
+    // The pupil's name leads to something other than a regular file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"vzor_šablóna_7.txt"_s);
+    const QString fifo = dir.filePath(u"fifo"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (kind == u"folder")
+        QVERIFY(QDir(dir.path()).mkdir(u"vzor_šablóna_7.txt"_s));
+    else if (kind == u"fifo")
+        QVERIFY(QFile::rename(fifo, path));
+    else
+        QVERIFY(QFile::link(kind.startsWith(u'/') ? kind : fifo, path));
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    const QStringList listing = QDir(dir.path()).entryList(all);
+
+    QElapsedTimer timer;
+    timer.start();
+    Recorder saving;
+    QString last;
+    SheetFile::SaveSheet(exampleSheet(), dir.path(), last, saving.sink());
+    QCOMPARE(saving.texts(), QList<int>{215});
+    QCOMPARE(saving.shown.first().kind, MsgKind::Error);
+
+    Recorder reading;
+    PupilSheet sheet = headerOnly(u"VZOR"_s, u"ŠABLÓNA"_s, u"7"_s);
+    const PupilSheet before = sheet;
+    bool evaluated = false;
+    SheetFile::LoadSheet(sheet, dir.path(), last, reading.sink(), [&](PupilSheet &) { evaluated = true; });
+    QCOMPARE(reading.texts(), QList<int>{188});
+    QCOMPARE(sheet, before);
+    QVERIFY(!evaluated);
+    QVERIFY2(timer.elapsed() < 1000, "neither the save nor the read may block");
+
+    QCOMPARE(QDir(dir.path()).entryList(all), listing);
+    QCOMPARE(QFileInfo(path).isFile(), false);
 }
 
 void TestSheetFile::values_data()
