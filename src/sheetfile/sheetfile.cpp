@@ -229,6 +229,15 @@ bool isFileNameHeader(const QString &meno, const QString &priezvisko, const QStr
     return isFileNameField(meno) && isFileNameField(priezvisko) && isFileNameField(rocnik);
 }
 
+int readBackRefusal(const QString &meno, const QString &rocnik)
+{
+    if (meno.contains(u'_'))
+        return TextNo::MenoWithUnderscore;
+    if (rocnik.size() != 1)
+        return TextNo::RocnikNotOneCharacter;
+    return 0;
+}
+
 EncodedRecord encodeRecord(const PupilSheet &sheet)
 {
     RecordWriter w;
@@ -512,6 +521,10 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
     const EncodedRecord record = encodeRecord(sheet);
     if (record.refusal != 0) {
         show(sink, MsgKind::Error, record.refusal, TextNo::TitleWarning);
+        return;
+    }
+    if (const int refusal = readBackRefusal(sheet.txtMeno, sheet.txtRocnik); refusal != 0) {
+        show(sink, MsgKind::Error, refusal, TextNo::TitleWarning);
         return;
     }
 

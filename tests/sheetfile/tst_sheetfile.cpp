@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "examplesheet.h"
+#include "sheetfile/readchoice.h"
 
 using namespace Qt::StringLiterals;
 
@@ -147,8 +148,7 @@ private slots:
     void read_data();
     void read();
     void missingFile();
-    void sharedFileOfUnderscoreNames();
-    void yearTenIsStored();
+    void headersThatCannotBeSavedStillRead();
     void saveRefusals_data();
     void saveRefusals();
     void readRefusesHeaderThatIsNoFileName();
@@ -365,8 +365,9 @@ void TestSheetFile::missingFile()
     QCOMPARE(sheet, before);
 }
 
-void TestSheetFile::sharedFileOfUnderscoreNames()
+void TestSheetFile::headersThatCannotBeSavedStillRead()
 {
+    // Files saved before such headers were refused: the Read command finds them as before.
     QTemporaryDir dir;
     PupilSheet first = exampleSheet();
     first.txtMeno = u"a_b"_s;
@@ -375,34 +376,41 @@ void TestSheetFile::sharedFileOfUnderscoreNames()
     second.txtMeno = u"a"_s;
     second.txtPriezvisko = u"b_c"_s;
     second.txtAtl = {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
-    QString lastFirst, lastSecond;
-    SheetFile::SaveSheet(first, dir.path(), lastFirst, {});
-    SheetFile::SaveSheet(second, dir.path(), lastSecond, {});
-    QCOMPARE(lastFirst, dir.filePath(u"a_b_c_7.txt"_s));
-    QCOMPARE(lastSecond, lastFirst);
-    QCOMPARE(contentOf(lastFirst).count("\r\n"), 70);
-
+    // Both pupils share one file; each read takes only its own records.
+    writeFile(dir.filePath(u"a_b_c_7.txt"_s), recordOf(first) + recordOf(second));
     for (const PupilSheet &saved : {first, second}) {
         PupilSheet sheet = headerOnly(saved.txtMeno, saved.txtPriezvisko, saved.txtRocnik);
         QString last;
-        SheetFile::LoadSheet(sheet, dir.path(), last, {}, {});
+        Recorder recorder;
+        SheetFile::LoadSheet(sheet, dir.path(), last, recorder.sink(), {});
+        QCOMPARE(recorder.texts(), QList<int>{187});
         QCOMPARE(sheet, saved);
     }
-}
 
-void TestSheetFile::yearTenIsStored()
-{
-    QTemporaryDir dir;
-    PupilSheet sheet = exampleSheet();
-    sheet.txtRocnik = u"10"_s;
-    QString last;
-    Recorder recorder;
-    SheetFile::SaveSheet(sheet, dir.path(), last, recorder.sink());
-    QCOMPARE(recorder.texts(), QList<int>{184});
-    QCOMPARE(last, dir.filePath(u"vzor_šablóna_10.txt"_s));
-    QVERIFY(contentOf(last).startsWith("\"vzor\"\r\n\"\x9a"
-                                       "abl\xf3"
-                                       "na\"\r\n\"10\"\r\n"));
+    // Chosen in the open dialog, the names split otherwise and nothing is evaluated.
+    const auto stored = [&](const QString &meno, const QString &rocnik, const QString &fileName) {
+        PupilSheet s = exampleSheet();
+        s.txtMeno = meno;
+        s.txtPriezvisko = u"novák"_s;
+        s.txtRocnik = rocnik;
+        writeFile(dir.filePath(fileName), recordOf(s));
+    };
+    stored(u"mnoho"_s, u"5.A"_s, u"mnoho_novák_5.a.txt"_s);
+    stored(u"desať"_s, u"10"_s, u"desať_novák_10.txt"_s);
+    stored(u"jan_ko"_s, u"7"_s, u"jan_ko_novák_7.txt"_s);
+    const QList<std::pair<QString, int>> chosen{
+        {u"mnoho_novák_5.a.txt"_s, 188}, {u"desať_novák_10.txt"_s, 188}, {u"jan_ko_novák_7.txt"_s, 185}};
+    for (const auto &[fileName, message] : chosen) {
+        SheetFile::ReadConfirmed = 1;
+        SheetFile::ReadFileName = fileName;
+        PupilSheet sheet;
+        QString last;
+        Recorder recorder;
+        int evaluated = 0;
+        SheetFile::ReadChosenFile(sheet, dir.path(), last, recorder.sink(), [&](PupilSheet &) { ++evaluated; });
+        QCOMPARE(recorder.texts(), QList<int>{message});
+        QCOMPARE(evaluated, 0);
+    }
 }
 
 void TestSheetFile::saveRefusals_data()
@@ -428,6 +436,12 @@ void TestSheetFile::saveRefusals_data()
     QTest::newRow("double quote in a performance") << changed([](PupilSheet &s) { s.txtAtl[4] = u"9\""_s; })
                                                    << 213;
     QTest::newRow("CJK in a performance") << changed([](PupilSheet &s) { s.txtAtl[1] = u"九"_s; }) << 213;
+    // Headers the Read command could never find again.
+    QTest::newRow("underscore in the first name") << changed([](PupilSheet &s) { s.txtMeno = u"Jan_ko"_s; }) << 221;
+    QTest::newRow("first name of underscores") << changed([](PupilSheet &s) { s.txtMeno = u"_"_s; }) << 221;
+    QTest::newRow("two-character year") << changed([](PupilSheet &s) { s.txtRocnik = u"10"_s; }) << 222;
+    QTest::newRow("year with a class letter") << changed([](PupilSheet &s) { s.txtRocnik = u"5.A"_s; }) << 222;
+    QTest::newRow("year with a blank after it") << changed([](PupilSheet &s) { s.txtRocnik = u"7 "_s; }) << 222;
 }
 
 void TestSheetFile::saveRefusals()

@@ -38,6 +38,8 @@ inline constexpr int AtlNotStorable = 213;
 inline constexpr int HeaderNoFileName = 214;
 inline constexpr int NotSaved = 215;
 inline constexpr int NoSheetFileName = 216;
+inline constexpr int MenoWithUnderscore = 221;
+inline constexpr int RocnikNotOneCharacter = 222;
 
 // Limits window.
 inline constexpr int LimitsUnreadable = 220;
