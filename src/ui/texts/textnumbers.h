@@ -11,6 +11,10 @@ inline constexpr int TitleMessage = 172;   // "Správa"
 inline constexpr int TitleWarning = 174;   // "Upozornenie !!!"
 inline constexpr int TitleError = 183;     // "Chyba !!!"
 
+// The application title, and the caption of the login's button.
+inline constexpr int Ok = 192;                // "Ok"
+inline constexpr int ApplicationTitle = 195;  // "Morenda"
+
 // Evaluation.
 inline constexpr int YearMissing = 171;
 inline constexpr int AthleticsWrong = 196;
@@ -41,5 +45,12 @@ inline constexpr int NoSheetFileName = 216;
 
 // Limits window.
 inline constexpr int LimitsUnreadable = 220;
+
+// The help menu and the window about the program.
+inline constexpr int MenuHelp = 245;       // "&Pomocník"
+inline constexpr int MenuAbout = 246;      // "&O programe"
+inline constexpr int AboutTitle = 247;     // "O programe"
+inline constexpr int AboutVersion = 248;   // "Verzia %1"
+inline constexpr int AboutFolder = 249;    // "Priečinok programu:"
 
 } // namespace TextNo
