@@ -53,6 +53,7 @@ private:
     void cmdClear_Click();
     void mnuLimity_Click(quint8 year);
     void cmdEnd_Click();
+    void mnuOPrograme_Click();
 
     const QString m_programFolder;
     QPointer<FrmMain> m_frmMain;

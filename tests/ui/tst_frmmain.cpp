@@ -331,13 +331,16 @@ void TestFrmMain::menus()
     FrmMain window;
     window.InitMainWindow();
     const QList<QAction *> bar = window.menuBar()->actions();
-    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar.size(), 3);
     auto *mnuMenu = window.findChild<QMenu *>(u"mnuMenu"_s);
     auto *mnuLimity = window.findChild<QMenu *>(u"mnuLimity"_s);
+    auto *mnuPomocnik = window.findChild<QMenu *>(u"mnuPomocnik"_s);
     QCOMPARE(bar.at(0)->menu(), mnuMenu);
     QCOMPARE(bar.at(1)->menu(), mnuLimity);
+    QCOMPARE(bar.last()->menu(), mnuPomocnik);
     QCOMPARE(mnuMenu->title(), u"&Menu"_s);
     QCOMPARE(mnuLimity->title(), u"&Limity"_s);
+    QCOMPARE(mnuPomocnik->title(), u"&Pomocník"_s);
 
     QStringList menu;
     for (QAction *item : mnuMenu->actions())
@@ -349,6 +352,11 @@ void TestFrmMain::menus()
         limits << item->objectName() + u' ' + item->text();
     QCOMPARE(limits, QStringList({u"mnuPiataci &Piataci"_s, u"mnuSiestaci &Siestaci"_s, u"mnuSiedmaci S&iedmaci"_s,
                                   u"mnuOsmaci &Osmaci"_s, u"mnuDeviataci &Deviataci"_s}));
+
+    QStringList help;
+    for (QAction *item : mnuPomocnik->actions())
+        help << item->objectName() + u' ' + item->text();
+    QCOMPARE(help, QStringList({u"mnuOPrograme &O programe"_s}));
 }
 
 void TestFrmMain::sheetRoundTrip()
@@ -426,6 +434,7 @@ void TestFrmMain::commands_data()
     QTest::newRow("mnuSiedmaci") << u"mnuSiedmaci"_s << u"limitsRequested"_s << 7;
     QTest::newRow("mnuOsmaci") << u"mnuOsmaci"_s << u"limitsRequested"_s << 8;
     QTest::newRow("mnuDeviataci") << u"mnuDeviataci"_s << u"limitsRequested"_s << 9;
+    QTest::newRow("mnuOPrograme") << u"mnuOPrograme"_s << u"aboutRequested"_s << 0;
 }
 
 void TestFrmMain::commands()
@@ -439,7 +448,7 @@ void TestFrmMain::commands()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     const char *const all[] = {"cmdResultClicked", "saveRequested", "readRequested", "cmdClearClicked",
-                               "limitsRequested", "endRequested", "unloading"};
+                               "limitsRequested", "endRequested", "aboutRequested", "unloading"};
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const char *name : all) {
         const QMetaMethod method =
