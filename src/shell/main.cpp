@@ -8,6 +8,7 @@
 #include "shell/mdlmain.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
+#include "ui/toolkittexts.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morenda"));
     QApplication::setWindowIcon(Pictures::windowIcon());
+    // Without the translations the standard buttons stay English; nothing else depends on them.
+    ToolkitTexts::installSlovak();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Grades a pupil's physical-education term."));
