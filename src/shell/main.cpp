@@ -9,6 +9,7 @@
 #include "shell/mdlmain.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
+#include "ui/toolkittexts.h"
 
 namespace {
 
@@ -125,6 +126,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Morenda"));
     QApplication::setApplicationVersion(QStringLiteral(MORENDA_VERSION));
     QApplication::setWindowIcon(Pictures::windowIcon());
+    // Without the translations the standard buttons stay English; nothing else depends on them.
+    ToolkitTexts::installSlovak();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Grades a pupil's physical-education term."));

@@ -11,6 +11,7 @@
 #include <QStyleOptionGroupBox>
 
 #include "evaluation/sheetlists.h"
+#include "ui/buttonkeys.h"
 #include "ui/choicelist.h"
 #include "ui/fonts.h"
 #include "ui/keypreview.h"
@@ -230,6 +231,9 @@ FrmMain::FrmMain(QWidget *parent)
     }};
     for (const auto &[item, year] : years)
         connect(item, &QAction::triggered, this, [this, year = year] { emit limitsRequested(year); });
+
+    // The window has no default button: Return in a text box presses nothing.
+    ButtonKeys::pressOnReturn({m_ui->cmdResult, m_ui->cmdClear, m_ui->cmdSave, m_ui->cmdRead, m_ui->cmdEnd});
 
     // Esc closes the window at once, wherever the focus is; the shift state does not matter.
     new KeyPreview(this, [this](const QKeyEvent &key) {

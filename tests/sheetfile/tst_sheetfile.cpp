@@ -765,6 +765,8 @@ void TestSheetFile::historyKeepsEveryPupilOfASharedFile()
     QCOMPARE(ofAB, (QList<bool>{true, false, true}));
     QVERIFY(SheetFile::isRecordOf(history.records.at(1), u"a"_s, u"b_C"_s, u"7"_s));
     QVERIFY(!SheetFile::isRecordOf(history.records.at(1), u"a"_s, u"b_c"_s, u"7 "_s));
+}
+
 void TestSheetFile::everyCharacterStoredAsTheConverterWould()
 {
     // Each UTF-16 code in a performance is either stored as the Windows-1250 converter

@@ -48,7 +48,6 @@ inline constexpr int RocnikNotOneCharacter = 222;
 // Limits window.
 inline constexpr int LimitsUnreadable = 220;
 
-<<<<<<< HEAD
 // The class overview and the report command.
 inline constexpr int OverviewCaption = 255;       // window caption, PDF title
 inline constexpr int MenuReports = 256;
@@ -80,13 +79,12 @@ inline constexpr int ReportTwoOnStdout = 281;
 inline constexpr int ReportNotWritten = 282;      // %1: the file
 inline constexpr int ReportNoFolder = 283;        // %1: the folder
 inline constexpr int RecordDamaged = 284;         // %1: the record's number
-=======
+
 // The help menu and the window about the program.
 inline constexpr int MenuHelp = 245;       // "&Pomocník"
 inline constexpr int MenuAbout = 246;      // "&O programe"
 inline constexpr int AboutTitle = 247;     // "O programe"
 inline constexpr int AboutVersion = 248;   // "Verzia %1"
 inline constexpr int AboutFolder = 249;    // "Priečinok programu:"
->>>>>>> package
 
 } // namespace TextNo
