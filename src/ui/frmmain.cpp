@@ -16,6 +16,7 @@
 #include "ui/keypreview.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
+#include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 #include "ui_frmmain.h"
 
@@ -214,6 +215,7 @@ FrmMain::FrmMain(QWidget *parent)
     connect(m_ui->cmdClear, &QPushButton::clicked, this, &FrmMain::cmdClearClicked);
     connect(m_ui->cmdEnd, &QPushButton::clicked, this, &FrmMain::endRequested);
     connect(m_ui->mnuEnd, &QAction::triggered, this, &FrmMain::endRequested);
+    connect(m_ui->mnuPrehladTriedy, &QAction::triggered, this, &FrmMain::classOverviewRequested);
     const std::array<std::pair<QAction *, quint8>, 5> years = {{
         {m_ui->mnuPiataci, 5},
         {m_ui->mnuSiestaci, 6},
@@ -314,6 +316,9 @@ void FrmMain::InitMainWindow()
     m_ui->Label5->setText(LoadText(178));
     m_ui->Label6->setText(LoadText(179));
     m_ui->Label7->setText(LoadText(180));
+    // The reports' menu, after the menus the layout fixes.
+    m_ui->mnuPrehlady->setTitle(LoadText(TextNo::MenuReports));
+    m_ui->mnuPrehladTriedy->setText(LoadText(TextNo::MenuClassOverview));
 }
 
 PupilSheet FrmMain::sheet() const
