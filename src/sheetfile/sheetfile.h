@@ -31,6 +31,12 @@ QString fileNameFor(const QString &meno, const QString &priezvisko, const QStrin
 // file name: it holds "/", "\" or a control character, or is "." or "..".
 bool isFileNameHeader(const QString &meno, const QString &priezvisko, const QString &rocnik);
 
+// The Read command takes the year from the last character of the file name and the first
+// name up to its first "_". A header it could not find again is refused: the number of the
+// message that names the field (a first name holding "_", a year that is not one character),
+// or 0 when the header reads back.
+int readBackRefusal(const QString &meno, const QString &rocnik);
+
 // One record as the writer stores it. On a field the file cannot hold faithfully (a double
 // quote, a character outside Windows-1250) bytes is empty and refusal names the message
 // text that names the field.
@@ -139,8 +145,9 @@ bool isRecordOf(const PupilSheet &record, const QString &meno, const QString &pr
 // The Save command: refuses an incomplete header with message 173, otherwise WriteSheet.
 void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink);
 
-// Appends the sheet to its file in folder and reports "Uložené"; on a refused field or
-// a failed write it reports the fault and the file stays as it was.
+// Appends the sheet to its file in folder and reports "Uložené". On a refused field (one
+// the file cannot hold, or a header the Read command could not find again) or a failed
+// write it reports the fault and the file stays as it was.
 void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink);
 
 // Reads the sheet's file in folder into the sheet (the header is the key and stays as it

@@ -12,6 +12,7 @@
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
 #include "ui/frmmain.h"
+#include "ui/frmoprograme.h"
 #include "ui/messageboxes.h"
 #include "ui/statusbar.h"
 #include "ui/texts/textnumbers.h"
@@ -69,6 +70,7 @@ bool MdlMain::Main()
     connect(m_frmMain, &FrmMain::limitsRequested, this, &MdlMain::mnuLimity_Click);
     connect(m_frmMain, &FrmMain::endRequested, this, &MdlMain::cmdEnd_Click);
     connect(m_frmMain, &FrmMain::classOverviewRequested, this, &MdlMain::mnuPrehladTriedy_Click);
+    connect(m_frmMain, &FrmMain::aboutRequested, this, &MdlMain::mnuOPrograme_Click);
 
     m_frmLogin = new FrmLogin(*Edit);
     m_frmLogin->setAttribute(Qt::WA_DeleteOnClose);
@@ -223,4 +225,12 @@ void MdlMain::cmdEnd_Click()
 {
     if (MessageBoxes::show({MsgKind::Question, TextNo::QuitQuestion, 0}, m_frmMain) == MsgAnswer::Yes)
         m_frmMain->close();
+}
+
+void MdlMain::mnuOPrograme_Click()
+{
+    // Owned by the main window, so it goes with it should the window close meanwhile.
+    auto *about = new FrmOPrograme(m_programFolder, m_frmMain);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }

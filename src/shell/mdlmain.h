@@ -60,6 +60,7 @@ private:
     // The Read command's read after its header is chosen: into the main window, evaluated.
     void readIntoMainWindow(const std::function<void(PupilSheet &, const SheetFile::Evaluate &)> &read);
     void cmdEnd_Click();
+    void mnuOPrograme_Click();
 
     const QString m_programFolder;
     QPointer<FrmMain> m_frmMain;

@@ -11,6 +11,10 @@ inline constexpr int TitleMessage = 172;   // "Správa"
 inline constexpr int TitleWarning = 174;   // "Upozornenie !!!"
 inline constexpr int TitleError = 183;     // "Chyba !!!"
 
+// The application title, and the caption of the login's button.
+inline constexpr int Ok = 192;                // "Ok"
+inline constexpr int ApplicationTitle = 195;  // "Morenda"
+
 // Evaluation.
 inline constexpr int YearMissing = 171;
 inline constexpr int AthleticsWrong = 196;
@@ -38,6 +42,8 @@ inline constexpr int AtlNotStorable = 213;
 inline constexpr int HeaderNoFileName = 214;
 inline constexpr int NotSaved = 215;
 inline constexpr int NoSheetFileName = 216;
+inline constexpr int MenoWithUnderscore = 221;
+inline constexpr int RocnikNotOneCharacter = 222;
 
 // Limits window.
 inline constexpr int LimitsUnreadable = 220;
@@ -73,5 +79,12 @@ inline constexpr int ReportTwoOnStdout = 281;
 inline constexpr int ReportNotWritten = 282;      // %1: the file
 inline constexpr int ReportNoFolder = 283;        // %1: the folder
 inline constexpr int RecordDamaged = 284;         // %1: the record's number
+
+// The help menu and the window about the program.
+inline constexpr int MenuHelp = 245;       // "&Pomocník"
+inline constexpr int MenuAbout = 246;      // "&O programe"
+inline constexpr int AboutTitle = 247;     // "O programe"
+inline constexpr int AboutVersion = 248;   // "Verzia %1"
+inline constexpr int AboutFolder = 249;    // "Priečinok programu:"
 
 } // namespace TextNo
