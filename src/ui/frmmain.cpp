@@ -221,6 +221,7 @@ FrmMain::FrmMain(QWidget *parent)
     connect(m_ui->cmdClear, &QPushButton::clicked, this, &FrmMain::cmdClearClicked);
     connect(m_ui->cmdEnd, &QPushButton::clicked, this, &FrmMain::endRequested);
     connect(m_ui->mnuEnd, &QAction::triggered, this, &FrmMain::endRequested);
+    connect(m_ui->mnuPrehladTriedy, &QAction::triggered, this, &FrmMain::classOverviewRequested);
     connect(m_mnuOPrograme, &QAction::triggered, this, &FrmMain::aboutRequested);
     const std::array<std::pair<QAction *, quint8>, 5> years = {{
         {m_ui->mnuPiataci, 5},
@@ -327,6 +328,9 @@ void FrmMain::InitMainWindow()
     m_ui->Label5->setText(LoadText(178));
     m_ui->Label6->setText(LoadText(179));
     m_ui->Label7->setText(LoadText(180));
+    // The reports' menu, after the menus the layout fixes.
+    m_ui->mnuPrehlady->setTitle(LoadText(TextNo::MenuReports));
+    m_ui->mnuPrehladTriedy->setText(LoadText(TextNo::MenuClassOverview));
 }
 
 PupilSheet FrmMain::sheet() const

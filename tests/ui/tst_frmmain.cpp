@@ -332,15 +332,21 @@ void TestFrmMain::menus()
     FrmMain window;
     window.InitMainWindow();
     const QList<QAction *> bar = window.menuBar()->actions();
-    QCOMPARE(bar.size(), 3);
+    // The two menus of the layout, the reports' menu, and the help menu last.
+    QCOMPARE(bar.size(), 4);
     auto *mnuMenu = window.findChild<QMenu *>(u"mnuMenu"_s);
     auto *mnuLimity = window.findChild<QMenu *>(u"mnuLimity"_s);
+    auto *mnuPrehlady = window.findChild<QMenu *>(u"mnuPrehlady"_s);
     auto *mnuPomocnik = window.findChild<QMenu *>(u"mnuPomocnik"_s);
     QCOMPARE(bar.at(0)->menu(), mnuMenu);
     QCOMPARE(bar.at(1)->menu(), mnuLimity);
+    QCOMPARE(bar.at(2)->menu(), mnuPrehlady);
     QCOMPARE(bar.last()->menu(), mnuPomocnik);
     QCOMPARE(mnuMenu->title(), u"&Menu"_s);
     QCOMPARE(mnuLimity->title(), u"&Limity"_s);
+    QCOMPARE(mnuPrehlady->title(), u"&Prehľady"_s);
+    QCOMPARE(mnuPrehlady->actions().constFirst()->objectName(), u"mnuPrehladTriedy"_s);
+    QCOMPARE(mnuPrehlady->actions().constFirst()->text(), u"Prehľad &triedy"_s);
     QCOMPARE(mnuPomocnik->title(), u"&Pomocník"_s);
 
     QStringList menu;
