@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 class QFile;
 
@@ -26,5 +27,10 @@ State state(const QString &path);
 // Regular on success; otherwise the file stays closed and the result says why (Unreadable
 // also for a file that is there but cannot be opened).
 State open(QFile &file, QIODevice::OpenMode mode);
+
+// The names of the regular files in folder (after following symbolic links; hidden ones
+// too), in the order the folder gives them; none when the folder cannot be read. The kind
+// of each entry comes with the folder's listing, so only links are looked at one by one.
+QStringList namesIn(const QString &folder);
 
 } // namespace RegularFile

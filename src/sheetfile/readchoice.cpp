@@ -1,9 +1,10 @@
 #include "readchoice.h"
 
-#include <QDir>
 
 #include <algorithm>
+#include <vector>
 
+#include "platform/regularfile.h"
 #include "ui/texts/textnumbers.h"
 
 namespace SheetFile {
@@ -23,12 +24,27 @@ std::optional<Header> headerFromFileName(const QString &fileName)
 
 QStringList listedFileNames(const QString &folder)
 {
-    QDir dir(folder);
-    QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDir::NoSort);
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
+    // Every regular file whose name ends in ".txt" in any letter case, hidden ones too.
+    QStringList names = RegularFile::namesIn(folder);
+    names.removeIf([](const QString &name) { return !name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive); });
+    // Ordered without regard to case, names that differ in case alone as they are; each
+    // name is case-folded once, not again in every comparison.
+    struct Entry
+    {
+        QString folded;
+        QString name;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(names.size()));
+    for (QString &name : names)
+        entries.push_back({name.toCaseFolded(), std::move(name)});
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int folded = a.folded.compare(b.folded);
+        return folded != 0 ? folded < 0 : a.name < b.name;
     });
+    names.clear();
+    for (Entry &entry : entries)
+        names.append(std::move(entry.name));
     return names;
 }
 
