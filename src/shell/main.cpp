@@ -9,6 +9,7 @@
 #include "shell/mdlmain.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
+#include "ui/programstyle.h"
 #include "ui/toolkittexts.h"
 
 namespace {
@@ -123,6 +124,7 @@ int main(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
+    QApplication::setStyle(new ProgramStyle);
     QApplication::setApplicationName(QStringLiteral("Morenda"));
     QApplication::setApplicationVersion(QStringLiteral(MORENDA_VERSION));
     QApplication::setWindowIcon(Pictures::windowIcon());
