@@ -74,6 +74,47 @@ State open(QFile &file, QIODevice::OpenMode mode)
     return State::Regular;
 }
 
+int openForAppend(const QString &path, State *state, bool *created)
+{
+    const QByteArray name = QFile::encodeName(path);
+    *created = false;
+    // Looked at first, as for open(); an existing file is never created anew, and the file
+    // a missing name leads to is made here or by no one (another copy of the program may
+    // make it in between, and this one then appends to it).
+    struct stat info {};
+    int fd = -1;
+    if (::stat(name.constData(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            *state = State::NotRegular;
+            return -1;
+        }
+    } else if (errno != ENOENT) {
+        *state = stateOfError(errno);
+        return -1;
+    } else {
+        // O_NONBLOCK leaves a regular file as it is and keeps a FIFO from blocking the open.
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+        *created = fd >= 0;
+        if (fd < 0 && errno != EEXIST) {
+            *state = stateOfError(errno);
+            return -1;
+        }
+    }
+    if (fd < 0)
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        *state = errno == ENXIO ? State::NotRegular : stateOfError(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *state = State::NotRegular;
+        return -1;
+    }
+    *state = State::Regular;
+    return fd;
+}
+
 QStringList namesIn(const QString &folder)
 {
     QStringList names;

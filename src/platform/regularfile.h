@@ -28,6 +28,11 @@ State state(const QString &path);
 // also for a file that is there but cannot be opened).
 State open(QFile &file, QIODevice::OpenMode mode);
 
+// Opens path for appending, one write at a time, only when it leads to a regular file,
+// creating it when it is missing. The descriptor (the caller closes it), or -1 with state
+// saying why; created tells whether this open made the file.
+int openForAppend(const QString &path, State *state, bool *created);
+
 // The names of the regular files in folder (after following symbolic links; hidden ones
 // too), in the order the folder gives them; none when the folder cannot be read. The kind
 // of each entry comes with the folder's listing, so only links are looked at one by one.

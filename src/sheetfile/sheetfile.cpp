@@ -9,7 +9,11 @@
 #include <charconv>
 #include <cstring>
 
+#include <cerrno>
+
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "evaluation/sheetlists.h"
 #include "platform/regularfile.h"
@@ -358,22 +362,36 @@ EncodedRecord encodeRecord(const PupilSheet &sheet)
     return {w.bytes(), 0};
 }
 
-bool appendRecord(QFileDevice &file, const QByteArray &record)
+bool appendRecord(int fd, const QByteArray &record)
 {
     // A second copy of the program may append to the same file at the same time: the lock
     // keeps its records out of the size taken here and out of a cut-back.
-    const int fd = file.handle();
-    const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-    const qint64 oldSize = file.size();
-    const bool written = file.write(record) == record.size() && file.flush();
-    if (!written) {
-        // Whatever part of the record reached the file goes again, so the file keeps
-        // whole records only.
-        file.resize(oldSize);
+    const bool locked = ::flock(fd, LOCK_EX) == 0;
+    bool whole = false;
+    // Without the old size no cut-back would be possible: nothing is written then.
+    if (struct stat info {}; ::fstat(fd, &info) == 0) {
+        const char *data = record.constData();
+        qsizetype left = record.size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd, data, std::size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                break;
+            data += written;
+            left -= written;
+        }
+        whole = left == 0;
+        if (!whole) {
+            // Whatever part of the record reached the file goes again, so the file keeps
+            // whole records only.
+            while (::ftruncate(fd, info.st_size) != 0 && errno == EINTR) {
+            }
+        }
     }
     if (locked)
         ::flock(fd, LOCK_UN);
-    return written;
+    return whole;
 }
 
 ValueReader::ValueReader(QIODevice &device)
@@ -640,20 +658,21 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
     }
 
     lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
-    QFile file(lastFileName);
-    const bool existed = file.exists();
     // Only a regular file is ever appended to: a FIFO would block the window for good,
     // and a device or folder would take the record without keeping it.
-    if (RegularFile::open(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
-        != RegularFile::State::Regular) {
+    RegularFile::State state = RegularFile::State::Missing;
+    bool created = false;
+    const int fd = RegularFile::openForAppend(lastFileName, &state, &created);
+    if (fd < 0) {
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
         return;
     }
-    if (!appendRecord(file, record.bytes)) {
+    if (!appendRecord(fd, record.bytes)) {
         // A file this save created goes again, unless another copy of the program has
         // written into it meanwhile.
-        const bool removable = !existed && file.size() == 0;
-        file.close();
+        struct stat info {};
+        const bool removable = created && ::fstat(fd, &info) == 0 && info.st_size == 0;
+        ::close(fd);
         if (removable)
             QFile::remove(lastFileName);
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
@@ -661,7 +680,7 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
     }
     // The file stays open until the message has been closed.
     show(sink, MsgKind::Information, TextNo::Saved, TextNo::TitleMessage);
-    file.close();
+    ::close(fd);
 }
 
 void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,

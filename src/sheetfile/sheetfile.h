@@ -11,7 +11,6 @@
 #include "ui/texts/messages.h"
 #include "ui/texts/textnumbers.h"
 
-class QFileDevice;
 class QIODevice;
 
 // The pupil's sheet file: one Windows-1250 text file per pupil in the program folder,
@@ -47,9 +46,9 @@ struct EncodedRecord
 };
 EncodedRecord encodeRecord(const PupilSheet &sheet);
 
-// Appends the bytes in one write; on a failed or short write the file is cut back to its
-// old size. Returns false on failure.
-bool appendRecord(QFileDevice &file, const QByteArray &record);
+// Appends the bytes to the open descriptor in one write under an exclusive lock; on a
+// failed or short write the file is cut back to its old size. Returns false on failure.
+bool appendRecord(int fd, const QByteArray &record);
 
 // One value as the reader sees it: a text (in quotes) or anything else, taken as written.
 struct Value
