@@ -10,6 +10,7 @@ packages=(
     libmdb3 libmdbsql3 mdbtools-dev mdbtools
     libcsv-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
+    qt6-translations-l10n
     fonts-liberation locales xvfb xauth
     # What the package depends on at run time, and the checks of the package and its files.
     qt6-translations-l10n qt6-wayland desktop-file-utils appstream groff-base

@@ -9,6 +9,7 @@
 #include "shell/mdlmain.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
+#include "ui/toolkittexts.h"
 
 namespace {
 
@@ -127,6 +128,8 @@ int main(int argc, char **argv)
     // The desktop entry's name: the desktop shows the entry's icon and name for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral(MORENDA_APP_ID));
     QApplication::setWindowIcon(Pictures::windowIcon());
+    // Without the translations the standard buttons stay English; nothing else depends on them.
+    ToolkitTexts::installSlovak();
 
     // --help and --version have been answered; what is left is --folder.
     QCommandLineParser parser;

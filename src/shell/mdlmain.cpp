@@ -69,6 +69,7 @@ bool MdlMain::Main()
     connect(m_frmMain, &FrmMain::cmdClearClicked, this, &MdlMain::cmdClear_Click);
     connect(m_frmMain, &FrmMain::limitsRequested, this, &MdlMain::mnuLimity_Click);
     connect(m_frmMain, &FrmMain::endRequested, this, &MdlMain::cmdEnd_Click);
+    connect(m_frmMain, &FrmMain::classOverviewRequested, this, &MdlMain::mnuPrehladTriedy_Click);
     connect(m_frmMain, &FrmMain::aboutRequested, this, &MdlMain::mnuOPrograme_Click);
 
     m_frmLogin = new FrmLogin(*Edit);
@@ -111,6 +112,8 @@ void MdlMain::FrmMain_Unload()
         m_frmRead->close();
     if (m_frmLimity)
         m_frmLimity->close();
+    if (m_frmPrehlad)
+        m_frmPrehlad->close();
     if (DBaza)
         DBaza->Disconnect();
     DBaza.reset();
@@ -148,6 +151,14 @@ void MdlMain::cmdRead_Click()
     // The main window may have closed while the dialog was up.
     if (!m_frmMain || !Edit)
         return;
+    readIntoMainWindow([this](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
+        SheetFile::ReadChosenFile(sheet, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
+                                  evaluate);
+    });
+}
+
+void MdlMain::readIntoMainWindow(const std::function<void(PupilSheet &, const SheetFile::Evaluate &)> &read)
+{
     PupilSheet sheet = m_frmMain->sheet();
     const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
         return Edit->LookupMark(title, performance, year);
@@ -157,7 +168,7 @@ void MdlMain::cmdRead_Click()
         m_frmMain->showSheet(loaded);
         Evaluation::EvaluateSheet(loaded, lookup, MessageBoxes::sink(m_frmMain));
     };
-    SheetFile::ReadChosenFile(sheet, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain), evaluate);
+    read(sheet, evaluate);
     m_frmMain->showSheet(sheet);
 }
 
@@ -175,6 +186,39 @@ void MdlMain::mnuLimity_Click(quint8 year)
     if (!m_frmLimity)
         m_frmLimity = new FrmLimity(DBaza->Conn, Edit->LastSql, m_frmMain);
     m_frmLimity->ShowLimits(year);
+}
+
+void MdlMain::mnuPrehladTriedy_Click()
+{
+    // Read anew each time, so that what was saved since shows too.
+    const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
+        return Edit->LookupMark(title, performance, year);
+    };
+    const std::optional<Overview::ClassOverview> overview =
+        readClassShowingProgress(m_programFolder, lookup, m_frmMain);
+    if (!overview || !m_frmMain)
+        return;
+    if (!m_frmPrehlad) {
+        m_frmPrehlad = new FrmPrehlad(m_frmMain);
+        m_frmPrehlad->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_frmPrehlad, &FrmPrehlad::pupilChosen, this, &MdlMain::openPupil);
+    }
+    m_frmPrehlad->showClass(*overview);
+    m_frmPrehlad->show();
+    m_frmPrehlad->raise();
+    m_frmPrehlad->activateWindow();
+}
+
+void MdlMain::openPupil(const SheetFile::Header &header)
+{
+    if (!m_frmMain || !Edit)
+        return;
+    m_frmMain->raise();
+    m_frmMain->activateWindow();
+    readIntoMainWindow([&](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
+        SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
+                              evaluate);
+    });
 }
 
 void MdlMain::cmdEnd_Click()

@@ -11,6 +11,7 @@
 #include <QStyleOptionGroupBox>
 
 #include "evaluation/sheetlists.h"
+#include "ui/buttonkeys.h"
 #include "ui/choicelist.h"
 #include "ui/fonts.h"
 #include "ui/keypreview.h"
@@ -220,6 +221,7 @@ FrmMain::FrmMain(QWidget *parent)
     connect(m_ui->cmdClear, &QPushButton::clicked, this, &FrmMain::cmdClearClicked);
     connect(m_ui->cmdEnd, &QPushButton::clicked, this, &FrmMain::endRequested);
     connect(m_ui->mnuEnd, &QAction::triggered, this, &FrmMain::endRequested);
+    connect(m_ui->mnuPrehladTriedy, &QAction::triggered, this, &FrmMain::classOverviewRequested);
     connect(m_mnuOPrograme, &QAction::triggered, this, &FrmMain::aboutRequested);
     const std::array<std::pair<QAction *, quint8>, 5> years = {{
         {m_ui->mnuPiataci, 5},
@@ -230,6 +232,9 @@ FrmMain::FrmMain(QWidget *parent)
     }};
     for (const auto &[item, year] : years)
         connect(item, &QAction::triggered, this, [this, year = year] { emit limitsRequested(year); });
+
+    // The window has no default button: Return in a text box presses nothing.
+    ButtonKeys::pressOnReturn({m_ui->cmdResult, m_ui->cmdClear, m_ui->cmdSave, m_ui->cmdRead, m_ui->cmdEnd});
 
     // Esc closes the window at once, wherever the focus is; the shift state does not matter.
     new KeyPreview(this, [this](const QKeyEvent &key) {
@@ -323,6 +328,9 @@ void FrmMain::InitMainWindow()
     m_ui->Label5->setText(LoadText(178));
     m_ui->Label6->setText(LoadText(179));
     m_ui->Label7->setText(LoadText(180));
+    // The reports' menu, after the menus the layout fixes.
+    m_ui->mnuPrehlady->setTitle(LoadText(TextNo::MenuReports));
+    m_ui->mnuPrehladTriedy->setText(LoadText(TextNo::MenuClassOverview));
 }
 
 PupilSheet FrmMain::sheet() const

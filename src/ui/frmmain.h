@@ -47,6 +47,7 @@ signals:
     void cmdClearClicked();
     void limitsRequested(quint8 year); // mnuPiataci (5) to mnuDeviataci (9)
     void endRequested();            // cmdEnd, mnuEnd: the shell asks before closing
+    void classOverviewRequested();  // mnuPrehladTriedy
     void aboutRequested();          // mnuOPrograme
     void unloading();               // the window is closing, whatever closed it
 
