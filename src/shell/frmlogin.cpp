@@ -31,6 +31,8 @@ FrmLogin::FrmLogin(ClsEdit &edit, QWidget *parent)
     m_ui->cmdPass->setText(LoadText(192));
     m_ui->cmdEnd->setText(LoadText(170));
     m_ui->lblPass->setText(LoadText(193));
+    // Screen readers name the password box by the label above it.
+    m_ui->lblPass->setBuddy(m_ui->txtPassword);
     setWindowTitle(LoadText(195));
 
     // Neither button is the default: Enter in the password box is the check, Return on a

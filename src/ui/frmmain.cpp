@@ -194,6 +194,10 @@ FrmMain::FrmMain(QWidget *parent)
     }
     showRowSign(*m_ui->imgTeoria, designed.imgTeoria);
     showRowSign(*m_ui->imgUbory, designed.imgUbory);
+    // The area and final pictures are empty, and so is what they say.
+    for (QLabel *empty : {m_ui->imgAtlResult, m_ui->imgGymResult, m_ui->imgSportResult, m_ui->imgTeoriaResult,
+                          m_ui->imgUboryResult, m_ui->ImgResult, m_ui->ImgNumber})
+        Pictures::clear(*empty);
 
     // Made after the controls, so it outlives them when the window goes.
     auto *captionStyle = new CaptionInBorderStyle(style()->name());
@@ -318,6 +322,45 @@ void FrmMain::InitMainWindow()
     m_ui->Label5->setText(LoadText(178));
     m_ui->Label6->setText(LoadText(179));
     m_ui->Label7->setText(LoadText(180));
+    nameControls();
+}
+
+void FrmMain::nameControls()
+{
+    // Every frame by its own caption: left alone, a frame inside another would be read by
+    // the outer one's.
+    for (QGroupBox *frame : m_ui->centralWidget->findChildren<QGroupBox *>())
+        frame->setAccessibleName(frame->title());
+    m_ui->txtMeno->setAccessibleName(m_ui->fraName->title());
+    m_ui->txtPriezvisko->setAccessibleName(m_ui->fraPriezvisko->title());
+    m_ui->txtRocnik->setAccessibleName(m_ui->fraRocnik->title());
+
+    // A row control by its area and column and the row's number: "Atletika, výkon 1".
+    // A list's selected entry stays its value.
+    const auto area = [](const QGroupBox *frame) {
+        QString caption = frame->title();
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        return caption;
+    };
+    const auto name = [](QWidget *control, const QString &area, int column, int r) {
+        control->setAccessibleName(
+            QStringLiteral("%1, %2 %3").arg(area, LoadText(column).toLower(), QString::number(r + 1)));
+    };
+    const QString atletika = area(m_ui->FraAtletika);
+    const QString gymnastika = area(m_ui->FraGymnastika);
+    const QString sport = area(m_ui->FraSport);
+    for (int r = 0; r < RowsPerArea; ++r) {
+        name(m_cmbAtl[r], atletika, 159, r);
+        name(m_txtAtl[r], atletika, 160, r);
+        name(m_txtAtlResult[r], atletika, 163, r);
+        name(m_cmbGym[r], gymnastika, 159, r);
+        name(m_cmbGymResult[r], gymnastika, 163, r);
+        name(m_cmbSport[r], sport, 159, r);
+        name(m_cmbSportResult[r], sport, 163, r);
+    }
+    m_ui->cmbTeoria->setAccessibleName(area(m_ui->FraTeoria));
+    m_ui->cmbUbory->setAccessibleName(area(m_ui->FraUbory));
 }
 
 PupilSheet FrmMain::sheet() const
