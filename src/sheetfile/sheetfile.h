@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -109,6 +110,37 @@ enum class ReadOutcome {
 // Reads every record of the device and puts each one that matches the header of the sheet
 // into it, so the last match stays. On Failed the values applied before the fault stay.
 ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet);
+
+// Why the reading of a file stopped before its end.
+enum class RecordFault {
+    CutShort,   // the file ends in the middle of a record
+    BadValue,   // a list position that is no number or lies outside its list, a value too long
+    Unreadable, // the device failed
+};
+
+// The first record that could not be read whole, counted from 1 in save order.
+struct HistoryFault
+{
+    int record = 0;
+    RecordFault reason = RecordFault::CutShort;
+};
+
+// Every whole record of a sheet file in save order (the first the oldest). Each record is a
+// fresh sheet holding the 35 stored values: the header as stored (names in lower case, as
+// the writer writes them), the list positions and the performances; nothing is evaluated.
+// The records of every pupil in the file are there; isRecordOf picks those of one pupil.
+struct RecordHistory
+{
+    QList<PupilSheet> records;
+    std::optional<HistoryFault> fault; // set when the file does not end after a whole record
+};
+
+// Reads the device as readRecords does, with the same syntax, keeping every record.
+RecordHistory readHistory(QIODevice &device);
+
+// Whether a stored record belongs to the pupil of a header, as a read matches them: the
+// names lower-cased, the year exactly.
+bool isRecordOf(const PupilSheet &record, const QString &meno, const QString &priezvisko, const QString &rocnik);
 
 // The Save command: refuses an incomplete header with message 173, otherwise WriteSheet.
 void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink);

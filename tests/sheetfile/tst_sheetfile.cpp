@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +22,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(PupilSheet)
+Q_DECLARE_METATYPE(SheetFile::RecordFault)
 
 namespace {
 
@@ -161,6 +164,10 @@ private slots:
     void values();
     void deviceThatFails();
     void arbitraryBytesNeverHang();
+    void history_data();
+    void history();
+    void historyKeepsEveryPupilOfASharedFile();
+    void everyCharacterStoredAsTheConverterWould();
 };
 
 void TestSheetFile::workedExample()
@@ -662,6 +669,136 @@ void TestSheetFile::arbitraryBytesNeverHang()
         for (const int position : sheet.cmbAtl)
             QVERIFY(position >= NoChoice && position < 12);
     }
+}
+
+// The stored record of a sheet as the history gives it: the header as the writer stores it.
+PupilSheet asStored(PupilSheet sheet)
+{
+    sheet.txtMeno = sheet.txtMeno.toLower();
+    sheet.txtPriezvisko = sheet.txtPriezvisko.toLower();
+    return sheet;
+}
+
+void TestSheetFile::history_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("faultRecord"); // 0: the file ends after a whole record
+    QTest::addColumn<SheetFile::RecordFault>("reason");
+
+    using F = SheetFile::RecordFault;
+    const QByteArray first = recordOf(exampleSheet(0));
+    const QByteArray second = recordOf(exampleSheet(1));
+    const QByteArray third = recordOf(exampleSheet(2));
+    QByteArray badPosition = second;
+    badPosition.replace("\"7\"\r\n0\r\n", "\"7\"\r\n12\r\n"); // no 13th discipline
+    QByteArray lineFeeds = first;
+    lineFeeds.replace("\r\n", "\n");
+
+    QTest::newRow("empty") << QByteArray() << 0 << 0 << F::CutShort;
+    QTest::newRow("three saves") << first + second + third << 3 << 0 << F::CutShort;
+    QTest::newRow("line feeds only") << lineFeeds << 1 << 0 << F::CutShort;
+    QTest::newRow("last record cut") << first + second + third.left(60) << 2 << 3 << F::CutShort;
+    QTest::newRow("cut inside a quote") << first + third.left(3) << 1 << 2 << F::CutShort;
+    QTest::newRow("position outside its list") << first + badPosition + third << 1 << 2 << F::BadValue;
+    QTest::newRow("value too long") << "\"" + QByteArray(70000, 'a') + "\"\r\n" + first << 0 << 1 << F::BadValue;
+}
+
+void TestSheetFile::history()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, records);
+    QFETCH(int, faultRecord);
+    QFETCH(SheetFile::RecordFault, reason);
+
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const SheetFile::RecordHistory history = SheetFile::readHistory(buffer);
+
+    QCOMPARE(history.records.size(), records);
+    // Records come in save order, each with its own values on a fresh sheet.
+    for (int i = 0; i < records; ++i)
+        QVERIFY(history.records.at(i) == asStored(exampleSheet(i)));
+    QCOMPARE(history.fault.has_value(), faultRecord != 0);
+    if (history.fault) {
+        QCOMPARE(history.fault->record, faultRecord);
+        QCOMPARE(history.fault->reason, reason);
+    }
+
+    // The Read command takes the same bytes the same way: the last whole record, or a failure.
+    PupilSheet sheet = headerOnly(u"VZOR"_s, u"ŠABLÓNA"_s, u"7"_s);
+    buffer.seek(0);
+    const SheetFile::ReadOutcome outcome = SheetFile::readRecords(buffer, sheet);
+    if (faultRecord != 0)
+        QCOMPARE(outcome, SheetFile::ReadOutcome::Failed);
+    else
+        QCOMPARE(outcome, records == 0 ? SheetFile::ReadOutcome::Empty : SheetFile::ReadOutcome::Loaded);
+
+    FailingDevice failing(bytes);
+    const SheetFile::RecordHistory failed = SheetFile::readHistory(failing);
+    QCOMPARE(failed.records.size(), records);
+    QVERIFY(failed.fault);
+    // Where the bytes end, this device fails instead.
+    const bool badValue = faultRecord != 0 && reason == SheetFile::RecordFault::BadValue;
+    QCOMPARE(failed.fault->reason, badValue ? reason : SheetFile::RecordFault::Unreadable);
+}
+
+void TestSheetFile::historyKeepsEveryPupilOfASharedFile()
+{
+    // First name a_b with surname c, and a with surname b_c: one file, a_b_c_7.txt.
+    PupilSheet ab = exampleSheet(0);
+    ab.txtMeno = u"A_b"_s;
+    ab.txtPriezvisko = u"C"_s;
+    PupilSheet a = exampleSheet(3);
+    a.txtMeno = u"A"_s;
+    a.txtPriezvisko = u"B_c"_s;
+    QByteArray bytes = recordOf(ab) + recordOf(a) + recordOf(ab);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+
+    const SheetFile::RecordHistory history = SheetFile::readHistory(buffer);
+    QCOMPARE(history.records.size(), 3);
+    QVERIFY(!history.fault);
+    QList<bool> ofAB;
+    for (const PupilSheet &record : history.records)
+        ofAB << SheetFile::isRecordOf(record, u"A_B"_s, u"C"_s, u"7"_s);
+    QCOMPARE(ofAB, (QList<bool>{true, false, true}));
+    QVERIFY(SheetFile::isRecordOf(history.records.at(1), u"a"_s, u"b_C"_s, u"7"_s));
+    QVERIFY(!SheetFile::isRecordOf(history.records.at(1), u"a"_s, u"b_c"_s, u"7 "_s));
+}
+
+void TestSheetFile::everyCharacterStoredAsTheConverterWould()
+{
+    // Each UTF-16 code in a performance is either stored as the Windows-1250 converter
+    // writes it, when that byte reads back as the same character, or refused with 213.
+    PupilSheet sheet = exampleSheet();
+    const QByteArray before = SheetFile::encodeRecord(sheet).bytes;
+    const qsizetype at = before.indexOf("\"9.1\"");
+    QVERIFY(at > 0);
+    int stored = 0;
+    for (int code = 0; code <= 0xffff; ++code) {
+        const QChar c = QChar(char16_t(code));
+        sheet.txtAtl[0] = QString(c);
+        const SheetFile::EncodedRecord record = SheetFile::encodeRecord(sheet);
+
+        QStringEncoder encoder("windows-1250");
+        const QByteArray expected = encoder.encode(QStringView(&c, 1));
+        QStringDecoder decoder("windows-1250");
+        const bool storable = !encoder.hasError() && c != u'"' && expected.size() == 1
+                           && QString(decoder.decode(expected)) == QString(c);
+        if (!storable) {
+            if (record.refusal != 213)
+                QFAIL(qPrintable(u"U+%1 is stored, but does not read back"_s.arg(code, 4, 16, QLatin1Char('0'))));
+            continue;
+        }
+        ++stored;
+        QByteArray wanted = before;
+        wanted.replace(at + 1, 3, expected);
+        if (record.refusal != 0 || record.bytes != wanted)
+            QFAIL(qPrintable(u"U+%1 is not stored as the converter writes it"_s.arg(code, 4, 16, QLatin1Char('0'))));
+    }
+    // Every byte but the few the code page leaves undefined stands for a character.
+    QVERIFY2(stored >= 250, qPrintable(QString::number(stored)));
 }
 
 QTEST_APPLESS_MAIN(TestSheetFile)

@@ -335,13 +335,22 @@ void TestFrmMain::menus()
     FrmMain window;
     window.InitMainWindow();
     const QList<QAction *> bar = window.menuBar()->actions();
-    QCOMPARE(bar.size(), 2);
+    // The two menus of the layout, the reports' menu, and the help menu last.
+    QCOMPARE(bar.size(), 4);
     auto *mnuMenu = window.findChild<QMenu *>(u"mnuMenu"_s);
     auto *mnuLimity = window.findChild<QMenu *>(u"mnuLimity"_s);
+    auto *mnuPrehlady = window.findChild<QMenu *>(u"mnuPrehlady"_s);
+    auto *mnuPomocnik = window.findChild<QMenu *>(u"mnuPomocnik"_s);
     QCOMPARE(bar.at(0)->menu(), mnuMenu);
     QCOMPARE(bar.at(1)->menu(), mnuLimity);
+    QCOMPARE(bar.at(2)->menu(), mnuPrehlady);
+    QCOMPARE(bar.last()->menu(), mnuPomocnik);
     QCOMPARE(mnuMenu->title(), u"&Menu"_s);
     QCOMPARE(mnuLimity->title(), u"&Limity"_s);
+    QCOMPARE(mnuPrehlady->title(), u"&Prehľady"_s);
+    QCOMPARE(mnuPrehlady->actions().constFirst()->objectName(), u"mnuPrehladTriedy"_s);
+    QCOMPARE(mnuPrehlady->actions().constFirst()->text(), u"Prehľad &triedy"_s);
+    QCOMPARE(mnuPomocnik->title(), u"&Pomocník"_s);
 
     QStringList menu;
     for (QAction *item : mnuMenu->actions())
@@ -353,6 +362,11 @@ void TestFrmMain::menus()
         limits << item->objectName() + u' ' + item->text();
     QCOMPARE(limits, QStringList({u"mnuPiataci &Piataci"_s, u"mnuSiestaci &Siestaci"_s, u"mnuSiedmaci S&iedmaci"_s,
                                   u"mnuOsmaci &Osmaci"_s, u"mnuDeviataci &Deviataci"_s}));
+
+    QStringList help;
+    for (QAction *item : mnuPomocnik->actions())
+        help << item->objectName() + u' ' + item->text();
+    QCOMPARE(help, QStringList({u"mnuOPrograme &O programe"_s}));
 }
 
 void TestFrmMain::sheetRoundTrip()
@@ -510,6 +524,7 @@ void TestFrmMain::commands_data()
     QTest::newRow("mnuSiedmaci") << u"mnuSiedmaci"_s << 0 << u"limitsRequested"_s << 7;
     QTest::newRow("mnuOsmaci") << u"mnuOsmaci"_s << 0 << u"limitsRequested"_s << 8;
     QTest::newRow("mnuDeviataci") << u"mnuDeviataci"_s << 0 << u"limitsRequested"_s << 9;
+    QTest::newRow("mnuOPrograme") << u"mnuOPrograme"_s << 0 << u"aboutRequested"_s << 0;
     // Return in a text box: the window has no default button.
     for (const char *box : {"txtMeno", "txtPriezvisko", "txtRocnik", "txtAtl_0", "txtAtlResult_4"})
         QTest::addRow("Return in %s", box) << QString::fromLatin1(box) << int(Qt::Key_Return) << QString() << 0;
@@ -527,7 +542,7 @@ void TestFrmMain::commands()
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     const char *const all[] = {"cmdResultClicked", "saveRequested", "readRequested", "cmdClearClicked",
-                               "limitsRequested", "endRequested", "unloading"};
+                               "limitsRequested", "endRequested", "aboutRequested", "unloading"};
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const char *name : all) {
         const QMetaMethod method =
