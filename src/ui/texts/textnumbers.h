@@ -95,4 +95,8 @@ inline constexpr int AboutTitle = 247;     // "O programe"
 inline constexpr int AboutVersion = 248;   // "Verzia %1"
 inline constexpr int AboutFolder = 249;    // "Priečinok programu:"
 
+// The program folder: one given that is not there, or the teacher's that cannot be made.
+inline constexpr int FolderMissing = 250;
+inline constexpr int FolderNotMade = 251;
+
 } // namespace TextNo
