@@ -89,7 +89,7 @@ inline constexpr int ReportNoFolder = 283;        // %1: the folder
 inline constexpr int RecordDamaged = 284;         // %1: the record's number
 
 // The help menu and the window about the program.
-inline constexpr int MenuHelp = 245;       // "&Pomocník"
+inline constexpr int MenuHelp = 245;       // "P&omocník" (Alt+P opens "&Prehľady")
 inline constexpr int MenuAbout = 246;      // "&O programe"
 inline constexpr int AboutTitle = 247;     // "O programe"
 inline constexpr int AboutVersion = 248;   // "Verzia %1"
