@@ -44,16 +44,6 @@ Run run(const QString &program, const QStringList &arguments, const QByteArray &
 
 const QString appId = QStringLiteral(MORENDA_APP_ID);
 const QStringList programs = QStringLiteral(MORENDA_PROGRAMS).split(u',');
-const QStringList pagesPending = QStringLiteral(MORENDA_MAN_PAGES_PENDING).split(u',', Qt::SkipEmptyParts);
-
-// A program the build has whose man page is yet to come.
-bool pagePending(const QString &program, const QString &page)
-{
-    if (!pagesPending.contains(program) || QFile::exists(page))
-        return false;
-    qWarning("%s has no man page yet", qPrintable(program));
-    return true;
-}
 
 } // namespace
 
@@ -133,11 +123,8 @@ void TestPackage::contents()
 
     QStringList expected{u"share/applications/%1.desktop"_s.arg(appId), u"share/metainfo/%1.metainfo.xml"_s.arg(appId),
                          u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(appId)};
-    for (const QString &program : programs) {
-        expected << u"bin/"_s + program;
-        if (!pagePending(program, installed(u"share/man/man1/%1.1.gz"_s.arg(program))))
-            expected << u"share/man/man1/%1.1.gz"_s.arg(program);
-    }
+    for (const QString &program : programs)
+        expected << u"bin/"_s + program << u"share/man/man1/%1.1.gz"_s.arg(program);
     for (const QString &file : std::as_const(expected))
         QVERIFY2(files.contains(file), qPrintable(file));
     // Every program installed is one the build knows, with its man page.
@@ -242,8 +229,6 @@ void TestPackage::manPages()
 {
     for (const QString &program : programs) {
         const QString page = installed(u"share/man/man1/%1.1.gz"_s.arg(program));
-        if (pagePending(program, page))
-            continue;
         QVERIFY2(QFile::exists(page), qPrintable(page));
         const Run unpacked = run(u"gzip"_s, {u"-dc"_s, page});
         QCOMPARE(unpacked.exitCode, 0);
