@@ -52,6 +52,11 @@ State open(QFile &file, QIODevice::OpenMode mode, const QByteArray &path)
         return stateOfError(errno);
     if (exists && !S_ISREG(info.st_mode))
         return State::NotRegular;
+    // A link that leads nowhere is never written through: the file would appear wherever
+    // the link points, outside the folder it stands in.
+    struct stat link {};
+    if (!exists && ::lstat(path.constData(), &link) == 0)
+        return State::Missing;
 
     int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     const bool writes = mode & (QIODevice::WriteOnly | QIODevice::Append);

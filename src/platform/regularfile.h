@@ -26,7 +26,8 @@ State state(const QString &path);
 State state(const QByteArray &nativePath);
 
 // Opens path into file only when it leads to a regular file; mode as for QFile::open.
-// With QIODevice::WriteOnly or Append a missing file is created (as QFile does). Returns
+// With QIODevice::WriteOnly or Append a missing file is created (as QFile does), but never
+// through a symbolic link that leads nowhere (Missing). Returns
 // Regular on success; otherwise the file stays closed and the result says why (Unreadable
 // also for a file that is there but cannot be opened).
 State open(QFile &file, QIODevice::OpenMode mode);
