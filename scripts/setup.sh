@@ -10,6 +10,7 @@ packages=(
     libmdb3 libmdbsql3 mdbtools-dev mdbtools
     libcsv-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
+    qt6-translations-l10n
     fonts-liberation locales xvfb xauth
 )
 # The writer's tests read its files back with an npm package; Debian's node only if none is there.

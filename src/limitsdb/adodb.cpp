@@ -19,6 +19,9 @@
 #include <mdbsql.h>
 #include <mdbtools.h>
 
+#include "jet4/datapage.h"
+#include "jet4/format.h"
+#include "jet4/header.h"
 #include "limitsdb/passworddigest.h"
 
 using namespace Qt::StringLiterals;
@@ -29,26 +32,9 @@ namespace {
 
 const QString kSource = u"Adodb"_s;
 
-constexpr qint64 kPageSize = 4096;
+constexpr qint64 kPageSize = Jet4::PageSize;
 constexpr qint64 kMinPages = 4;
-constexpr int kRowOffsetMask = 0x1FFF;
-
-// The fixed key stream that masks header bytes 0x18..0x97 of a Jet 4 file.
-constexpr std::array<quint8, 128> kHeaderMask = {
-    0xB5, 0x6F, 0x03, 0x62, 0x61, 0x08, 0xC2, 0x55, 0xEB, 0xA9, 0x67, 0x72, 0x43, 0x3F, 0x00, 0x9C,
-    0x7A, 0x9F, 0x90, 0xFF, 0x80, 0x9A, 0x31, 0xC5, 0x79, 0xBA, 0xED, 0x30, 0xBC, 0xDF, 0xCC, 0x9D,
-    0x63, 0xD9, 0xE4, 0xC3, 0x7B, 0x42, 0xFB, 0x8A, 0xBC, 0x4E, 0x86, 0xFB, 0xEC, 0x37, 0x5D, 0x44,
-    0x9C, 0xFA, 0xC6, 0x5E, 0x28, 0xE6, 0x13, 0xB6, 0x8A, 0x60, 0x54, 0x94, 0x7B, 0x36, 0xF5, 0x72,
-    0xDF, 0xB1, 0x77, 0xF4, 0x13, 0x43, 0xCF, 0xAF, 0xB1, 0x33, 0x34, 0x61, 0x79, 0x5B, 0x92, 0xB5,
-    0x7C, 0x2A, 0x05, 0xF1, 0x7C, 0x99, 0x01, 0x1B, 0x98, 0xFD, 0x12, 0x4F, 0x4A, 0x94, 0x6C, 0x3E,
-    0x60, 0x26, 0x5F, 0x95, 0xF8, 0xD0, 0x89, 0x24, 0x85, 0x67, 0xC6, 0x1F, 0x27, 0x44, 0xD2, 0xEE,
-    0xCF, 0x65, 0xED, 0xFF, 0x07, 0xC7, 0x46, 0xA1, 0x78, 0x16, 0x0C, 0xED, 0xE9, 0x2D, 0x62, 0xD4,
-};
-constexpr int kMaskStart = 0x18;
-constexpr int kKeyOffset = 0x3E;
-constexpr int kPasswordOffset = 0x42;
-constexpr int kPasswordBytes = 40;
-constexpr int kDateOffset = 0x72;
+constexpr int kRowOffsetMask = Jet4::RowOffsetMask;
 
 Error makeError(qint32 number, const QString &description)
 {
@@ -170,32 +156,12 @@ std::optional<Error> checkHeader(const QString &path, const QString &password)
     QByteArray page = file.read(kPageSize);
     if (page.size() != kPageSize)
         return makeError(ErrorNumber::Damaged, u"Cannot read the header page"_s);
-    auto byte = [&page](int offset) { return quint8(page.at(offset)); };
-    static constexpr char kMagic[] = "Standard Jet DB";
-    if (byte(0) != 0 || byte(0x14) != 1 || std::memcmp(page.constData() + 4, kMagic, sizeof kMagic) != 0)
+    const std::optional<Jet4::Header> header = Jet4::decodeHeader(page);
+    if (!header || header->version != 1)
         return makeError(ErrorNumber::NotADatabase, u"Unrecognized database format"_s);
-
-    for (int i = 0; i < int(kHeaderMask.size()); ++i)
-        page[kMaskStart + i] = char(byte(kMaskStart + i) ^ kHeaderMask[size_t(i)]);
-    if (byte(kKeyOffset) || byte(kKeyOffset + 1) || byte(kKeyOffset + 2) || byte(kKeyOffset + 3))
+    if (header->databaseKey != 0)
         return makeError(ErrorNumber::NotADatabase, u"Unrecognized database format: encrypted database"_s);
-
-    double created = 0;
-    std::memcpy(&created, page.constData() + kDateOffset, sizeof created);
-    const qint32 day = (created > -2147483648.0 && created < 2147483648.0) ? qint32(created) : 0;
-    const std::array<quint8, 4> dayMask = {quint8(day), quint8(day >> 8), quint8(day >> 16), quint8(day >> 24)};
-    QByteArray stored(kPasswordBytes, '\0');
-    for (int i = 0; i < kPasswordBytes; ++i)
-        stored[i] = char(byte(kPasswordOffset + i) ^ dayMask[size_t(i % 4)]);
-
-    // The stored password is UTF-16LE, padded with zeros; all zeros is no password.
-    QString storedPassword;
-    for (int i = 0; i + 1 < kPasswordBytes; i += 2) {
-        const char16_t unit = char16_t(quint8(stored[i]) | (quint8(stored[i + 1]) << 8));
-        if (unit == 0)
-            break;
-        storedPassword.append(QChar(unit));
-    }
+    const QString storedPassword = header->password;
     if (!PasswordDigest::matches(password, storedPassword))
         return makeError(ErrorNumber::WrongPassword, u"Not a valid password"_s);
     return std::nullopt;

@@ -120,10 +120,12 @@ int run(int argc, char **argv)
     }
 
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv, options.pdf.has_value());
+    QString folderError;
     const std::optional<QString> folder =
-        FolderChoice::programFolder(options.folder, QCoreApplication::applicationDirPath());
+        FolderChoice::programFolder(options.folder, QCoreApplication::applicationDirPath(), &folderError);
     if (!folder) {
-        complain(LoadText(TextNo::ReportNoFolder).arg(options.folder));
+        // A given folder is named; the installed program's own folder has a reason of its own.
+        complain(options.folder.isEmpty() ? folderError : LoadText(TextNo::ReportNoFolder).arg(options.folder));
         return UsageError;
     }
 

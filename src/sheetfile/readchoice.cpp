@@ -43,9 +43,15 @@ void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileN
             sink(Message{MsgKind::Error, TextNo::NoSheetFileName, TextNo::TitleWarning});
         return;
     }
-    sheet.txtRocnik = header->txtRocnik;
-    sheet.txtPriezvisko = header->txtPriezvisko;
-    sheet.txtMeno = header->txtMeno;
+    ReadHeader(sheet, *header, folder, lastFileName, sink, evaluate);
+}
+
+void ReadHeader(PupilSheet &sheet, const Header &header, const QString &folder, QString &lastFileName,
+                const MessageSink &sink, const Evaluate &evaluate)
+{
+    sheet.txtRocnik = header.txtRocnik;
+    sheet.txtPriezvisko = header.txtPriezvisko;
+    sheet.txtMeno = header.txtMeno;
     LoadSheet(sheet, folder, lastFileName, sink, evaluate);
 }
 

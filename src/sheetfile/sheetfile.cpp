@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <charconv>
 #include <cstring>
 
 #include <sys/file.h>
@@ -34,37 +35,72 @@ bool isFileNameField(const QString &field)
     return true;
 }
 
-// The bytes of the text in the code page, or nullopt when a character has no byte there
-// or the text holds a double quote (the format has no escape for it).
-std::optional<QByteArray> encodeText(const QString &text)
+// The code page has one byte for each character, so tables taken once from the converter
+// turn bytes into characters and characters into bytes exactly as the converter would;
+// opening a converter for each value cost more than all the rest of a read or a save.
+struct CodePageTables
 {
-    if (text.contains(u'"'))
-        return std::nullopt;
-    QStringEncoder encoder(CodePage);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return std::nullopt;
-    QStringDecoder decoder(CodePage);
-    if (QString(decoder.decode(bytes)) != text)
-        return std::nullopt;
-    return bytes;
-}
+    std::array<char16_t, 256> toUnicode{};
+    // The byte of each character the code page holds, at its UTF-16 code; 0 for none, and
+    // for U+0000, which storesNul tells apart.
+    std::array<quint8, 0x10000> fromUnicode{};
+    bool storesNul = false;
 
-// The code page has one byte for each character, so a table taken once from the converter
-// decodes every value exactly as the converter would; opening a converter for each value
-// cost more than all the rest of a read.
-QString decodeText(const char *bytes, qsizetype size)
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
+    CodePageTables()
+    {
         for (int b = 0; b < 256; ++b) {
             QStringDecoder decoder(CodePage);
             const char byte = char(b);
             const QString c = decoder.decode(QByteArrayView(&byte, 1));
-            t[std::size_t(b)] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
+            toUnicode[std::size_t(b)] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
         }
-        return t;
-    }();
+        // A character is stored as the byte the converter gives it, and only when that byte
+        // reads back as the same character.
+        for (int b = 0; b < 256; ++b) {
+            const char16_t c = toUnicode[std::size_t(b)];
+            if (c == QChar::ReplacementCharacter || fromUnicode[c] != 0 || (c == 0 && storesNul))
+                continue;
+            QStringEncoder encoder(CodePage);
+            const QByteArray bytes = encoder.encode(QStringView(&c, 1));
+            if (encoder.hasError() || bytes.size() != 1 || toUnicode[quint8(bytes.at(0))] != c)
+                continue;
+            if (c == 0)
+                storesNul = bytes.at(0) == 0;
+            else
+                fromUnicode[c] = quint8(bytes.at(0));
+        }
+    }
+};
+
+const CodePageTables &codePage()
+{
+    static const CodePageTables tables;
+    return tables;
+}
+
+// Appends the bytes of the text in the code page; false, with nothing appended, when a
+// character has no byte there or the text holds a double quote (the format has no escape
+// for it).
+bool appendEncoded(QByteArray &out, const QString &text)
+{
+    const CodePageTables &tables = codePage();
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *p = out.data() + start;
+    for (const QChar c : text) {
+        const quint8 byte = tables.fromUnicode[c.unicode()];
+        if ((byte == 0 && !(c.unicode() == 0 && tables.storesNul)) || byte == '"') {
+            out.truncate(start);
+            return false;
+        }
+        *p++ = char(byte);
+    }
+    return true;
+}
+
+QString decodeText(const char *bytes, qsizetype size)
+{
+    const std::array<char16_t, 256> &table = codePage().toUnicode;
     QString text(size, Qt::Uninitialized);
     QChar *out = text.data();
     for (qsizetype i = 0; i < size; ++i)
@@ -90,20 +126,22 @@ bool isSeparator(char c)
 class RecordWriter
 {
 public:
+    RecordWriter() { m_bytes.reserve(256); }
+
     bool text(const QString &value)
     {
-        const std::optional<QByteArray> bytes = encodeText(value);
-        if (!bytes)
-            return false;
         m_bytes += '"';
-        m_bytes += *bytes;
+        if (!appendEncoded(m_bytes, value))
+            return false;
         m_bytes += "\"\r\n";
         return true;
     }
 
     void integer(int value)
     {
-        m_bytes += QByteArray::number(value);
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_bytes.append(digits, end - digits);
         m_bytes += "\r\n";
     }
 

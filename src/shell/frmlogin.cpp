@@ -5,6 +5,7 @@
 
 #include "limitsdb/adodb.h"
 #include "shell/clsedit.h"
+#include "ui/buttonkeys.h"
 #include "ui/fonts.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
@@ -32,6 +33,9 @@ FrmLogin::FrmLogin(ClsEdit &edit, QWidget *parent)
     m_ui->lblPass->setText(LoadText(193));
     setWindowTitle(LoadText(195));
 
+    // Neither button is the default: Enter in the password box is the check, Return on a
+    // focused button presses that button.
+    ButtonKeys::pressOnReturn({m_ui->cmdPass, m_ui->cmdEnd});
     connect(m_ui->cmdPass, &QPushButton::clicked, this, &FrmLogin::checkPassword);
     connect(m_ui->txtPassword, &QLineEdit::returnPressed, this, &FrmLogin::checkPassword);
     connect(m_ui->cmdEnd, &QPushButton::clicked, this, &FrmLogin::close);

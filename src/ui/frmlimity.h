@@ -35,7 +35,13 @@ public:
     // and shows message 220.
     void ShowLimits(quint8 year);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    static constexpr int ColumnMargin = 2;
+    static constexpr int WheelNotch = 120; // eighths of a degree
+
     void VScroll1_Change();
 
     const std::unique_ptr<Ui::FrmLimity> m_ui;
@@ -43,4 +49,5 @@ private:
     Adodb::Connection &m_conn;
     QString &m_lastSql;
     bool m_placed = false;
+    int m_wheelDelta = 0; // what the wheel turned short of a notch
 };

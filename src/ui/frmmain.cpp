@@ -11,11 +11,13 @@
 #include <QStyleOptionGroupBox>
 
 #include "evaluation/sheetlists.h"
+#include "ui/buttonkeys.h"
 #include "ui/choicelist.h"
 #include "ui/fonts.h"
 #include "ui/keypreview.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
+#include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 #include "ui_frmmain.h"
 
@@ -205,6 +207,11 @@ FrmMain::FrmMain(QWidget *parent)
 
     QAction *mnux = m_ui->mnuMenu->insertSeparator(m_ui->mnuEnd);
     mnux->setObjectName(QStringLiteral("mnux"));
+    // The help menu stays the last of the bar, after every menu of the layout.
+    m_mnuPomocnik = m_ui->menuBar->addMenu(QString());
+    m_mnuPomocnik->setObjectName(QStringLiteral("mnuPomocnik"));
+    m_mnuOPrograme = m_mnuPomocnik->addAction(QString());
+    m_mnuOPrograme->setObjectName(QStringLiteral("mnuOPrograme"));
 
     connect(m_ui->cmdResult, &QPushButton::clicked, this, &FrmMain::cmdResultClicked);
     connect(m_ui->cmdSave, &QPushButton::clicked, this, &FrmMain::saveRequested);
@@ -214,6 +221,8 @@ FrmMain::FrmMain(QWidget *parent)
     connect(m_ui->cmdClear, &QPushButton::clicked, this, &FrmMain::cmdClearClicked);
     connect(m_ui->cmdEnd, &QPushButton::clicked, this, &FrmMain::endRequested);
     connect(m_ui->mnuEnd, &QAction::triggered, this, &FrmMain::endRequested);
+    connect(m_ui->mnuPrehladTriedy, &QAction::triggered, this, &FrmMain::classOverviewRequested);
+    connect(m_mnuOPrograme, &QAction::triggered, this, &FrmMain::aboutRequested);
     const std::array<std::pair<QAction *, quint8>, 5> years = {{
         {m_ui->mnuPiataci, 5},
         {m_ui->mnuSiestaci, 6},
@@ -223,6 +232,9 @@ FrmMain::FrmMain(QWidget *parent)
     }};
     for (const auto &[item, year] : years)
         connect(item, &QAction::triggered, this, [this, year = year] { emit limitsRequested(year); });
+
+    // The window has no default button: Return in a text box presses nothing.
+    ButtonKeys::pressOnReturn({m_ui->cmdResult, m_ui->cmdClear, m_ui->cmdSave, m_ui->cmdRead, m_ui->cmdEnd});
 
     // Esc closes the window at once, wherever the focus is; the shift state does not matter.
     new KeyPreview(this, [this](const QKeyEvent &key) {
@@ -286,6 +298,8 @@ void FrmMain::InitMainWindow()
     m_ui->mnuRead->setText(LoadText(149));
     m_ui->mnuSave->setText(LoadText(150));
     m_ui->mnuEnd->setText(LoadText(151));
+    m_mnuPomocnik->setTitle(LoadText(TextNo::MenuHelp));
+    m_mnuOPrograme->setText(LoadText(TextNo::MenuAbout));
     m_ui->fraHlavicka->setTitle(LoadText(152));
     m_ui->fraName->setTitle(LoadText(153));
     m_ui->fraPriezvisko->setTitle(LoadText(154));
@@ -314,6 +328,9 @@ void FrmMain::InitMainWindow()
     m_ui->Label5->setText(LoadText(178));
     m_ui->Label6->setText(LoadText(179));
     m_ui->Label7->setText(LoadText(180));
+    // The reports' menu, after the menus the layout fixes.
+    m_ui->mnuPrehlady->setTitle(LoadText(TextNo::MenuReports));
+    m_ui->mnuPrehladTriedy->setText(LoadText(TextNo::MenuClassOverview));
 }
 
 PupilSheet FrmMain::sheet() const

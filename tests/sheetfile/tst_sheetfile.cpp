@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -165,6 +167,7 @@ private slots:
     void history_data();
     void history();
     void historyKeepsEveryPupilOfASharedFile();
+    void everyCharacterStoredAsTheConverterWould();
 };
 
 void TestSheetFile::workedExample()
@@ -762,6 +765,40 @@ void TestSheetFile::historyKeepsEveryPupilOfASharedFile()
     QCOMPARE(ofAB, (QList<bool>{true, false, true}));
     QVERIFY(SheetFile::isRecordOf(history.records.at(1), u"a"_s, u"b_C"_s, u"7"_s));
     QVERIFY(!SheetFile::isRecordOf(history.records.at(1), u"a"_s, u"b_c"_s, u"7 "_s));
+}
+
+void TestSheetFile::everyCharacterStoredAsTheConverterWould()
+{
+    // Each UTF-16 code in a performance is either stored as the Windows-1250 converter
+    // writes it, when that byte reads back as the same character, or refused with 213.
+    PupilSheet sheet = exampleSheet();
+    const QByteArray before = SheetFile::encodeRecord(sheet).bytes;
+    const qsizetype at = before.indexOf("\"9.1\"");
+    QVERIFY(at > 0);
+    int stored = 0;
+    for (int code = 0; code <= 0xffff; ++code) {
+        const QChar c = QChar(char16_t(code));
+        sheet.txtAtl[0] = QString(c);
+        const SheetFile::EncodedRecord record = SheetFile::encodeRecord(sheet);
+
+        QStringEncoder encoder("windows-1250");
+        const QByteArray expected = encoder.encode(QStringView(&c, 1));
+        QStringDecoder decoder("windows-1250");
+        const bool storable = !encoder.hasError() && c != u'"' && expected.size() == 1
+                           && QString(decoder.decode(expected)) == QString(c);
+        if (!storable) {
+            if (record.refusal != 213)
+                QFAIL(qPrintable(u"U+%1 is stored, but does not read back"_s.arg(code, 4, 16, QLatin1Char('0'))));
+            continue;
+        }
+        ++stored;
+        QByteArray wanted = before;
+        wanted.replace(at + 1, 3, expected);
+        if (record.refusal != 0 || record.bytes != wanted)
+            QFAIL(qPrintable(u"U+%1 is not stored as the converter writes it"_s.arg(code, 4, 16, QLatin1Char('0'))));
+    }
+    // Every byte but the few the code page leaves undefined stands for a character.
+    QVERIFY2(stored >= 250, qPrintable(QString::number(stored)));
 }
 
 QTEST_APPLESS_MAIN(TestSheetFile)

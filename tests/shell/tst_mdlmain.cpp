@@ -12,6 +12,7 @@
 #include "shell/mdlmain.h"
 #include "ui/choicelist.h"
 #include "ui/frmlimity.h"
+#include "ui/frmoprograme.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
@@ -60,6 +61,7 @@ private slots:
     void leavingLoginEndsProgram();
     void clearKeepsHeaderAndChoices();
     void evaluateUsesTheLimitTable();
+    void aboutShowsVersionAndFolder();
     void programBinary_data();
     void programBinary();
 
@@ -388,6 +390,31 @@ void TestMdlMain::evaluateUsesTheLimitTable()
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().text, 196);
     QVERIFY(main->isVisible());
+}
+
+void TestMdlMain::aboutShowsVersionAndFolder()
+{
+    MdlMain *session = nullptr;
+    QVERIFY(start(session, true));
+    QPointer<FrmMain> main = session->frmMain();
+    main->findChild<QAction *>(u"mnuOPrograme"_s)->trigger();
+    QPointer<FrmOPrograme> about = main->findChild<FrmOPrograme *>();
+    QVERIFY(about);
+    QTRY_VERIFY(about->isVisible());
+    QCOMPARE(about->windowTitle(), u"O programe"_s);
+    QCOMPARE(about->findChild<QLabel *>(u"lblVerzia"_s)->text(), u"Verzia " MORENDA_VERSION ""_s);
+    QCOMPARE(about->findChild<QLabel *>(u"lblPriecinok"_s)->text(), m_folder->path());
+    QTest::mouseClick(about->findChild<QPushButton *>(u"cmdOk"_s), Qt::LeftButton);
+    QTRY_VERIFY(!about);
+    QVERIFY(main->isVisible());
+    QVERIFY(m_messages.isEmpty());
+
+    // Open while the main window closes: it goes with it.
+    main->findChild<QAction *>(u"mnuOPrograme"_s)->trigger();
+    about = main->findChild<FrmOPrograme *>();
+    QVERIFY(main->close());
+    QTRY_VERIFY(!main);
+    QTRY_VERIFY(!about);
 }
 
 void TestMdlMain::programBinary_data()

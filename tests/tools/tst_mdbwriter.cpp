@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "jet4/header.h"
 #include "tools/mkdb/fixtures.h"
 #include "tools/mkdb/mdbwriter.h"
 #include "limitsdb/passworddigest.h"
@@ -116,6 +117,10 @@ QString readerType(ColumnType t)
     case ColumnType::Byte: return u"byte"_s;
     case ColumnType::Double: return u"double"_s;
     case ColumnType::Single: return u"float"_s;
+    case ColumnType::Currency: return u"currency"_s;
+    case ColumnType::YesNo: return u"boolean"_s;
+    case ColumnType::DateTime: return u"datetime"_s;
+    case ColumnType::Memo: return u"memo"_s;
     }
     return {};
 }
@@ -129,6 +134,11 @@ QString mdbtoolsType(const Column &c)
     case ColumnType::Byte: return u"Byte"_s;
     case ColumnType::Double: return u"Double"_s;
     case ColumnType::Single: return u"Single"_s;
+    case ColumnType::Currency:
+    case ColumnType::YesNo:
+    case ColumnType::DateTime:
+    case ColumnType::Memo:
+        break; // mdbtools' own forms of these are not compared
     }
     return {};
 }
@@ -145,6 +155,10 @@ QJsonValue expectedValue(const Column &c, const QVariant &v)
     case ColumnType::Byte: return double(v.toLongLong());
     case ColumnType::Double: return v.toDouble();
     case ColumnType::Single: return double(float(v.toDouble()));
+    case ColumnType::Currency: return QString::number(v.toDouble(), 'f', 4);
+    case ColumnType::YesNo: return v.toBool();
+    case ColumnType::DateTime: return v.toDateTime().toUTC().toString(Qt::ISODateWithMs);
+    case ColumnType::Memo: return v.toString();
     }
     return {};
 }
@@ -182,6 +196,8 @@ private slots:
     void refusals();
     void refusalKeepsExistingFile();
     void csvReading();
+    void csvBlanks_data();
+    void csvBlanks();
     void csvRefusals_data();
     void csvRefusals();
     void commandLine_data();
@@ -259,6 +275,8 @@ void TestMdbWriter::compareWithMdbtools(const QString &path, const Database &db)
     const QString schemaText = QString::fromUtf8(schema.out);
     for (const Table &t : db.tables) {
         for (const Column &c : t.columns) {
+            if (mdbtoolsType(c).isEmpty())
+                continue;
             const QString line = u"[%1]\t\t\t%2"_s.arg(c.name, mdbtoolsType(c));
             QVERIFY2(schemaText.contains(line), qPrintable(t.name + u": no "_s + line));
         }
@@ -277,6 +295,8 @@ void TestMdbWriter::compareWithMdbtools(const QString &path, const Database &db)
             QVERIFY2(parseError.error == QJsonParseError::NoError, lines[r].constData());
             for (qsizetype c = 0; c < t.columns.size(); ++c) {
                 const Column &col = t.columns[c];
+                if (mdbtoolsType(col).isEmpty())
+                    continue;
                 const QJsonValue want = expectedValue(col, t.rows[r][c]);
                 const QJsonValue have = got.value(col.name);
                 const QString where = u"%1 row %2 column %3: read %4, wrote %5"_s.arg(t.name).arg(r + 1).arg(col.name, describe(have), describe(want));
@@ -312,6 +332,18 @@ void TestMdbWriter::roundTrip_data()
                                {u"text, s \"úvodzovkami\"; a čiarkou"_s, 0, 0, 0, 0.0, 0.0},
                                {QString(50, QChar(0x010C)), 7, null, 200, 3.52, 35.2}}}};
     QTest::newRow("every type, its limits and NULL") << everyType;
+
+    Database moreTypes;
+    const QDateTime noon(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC);
+    moreTypes.tables = {Table{u"Ďalšie"_s,
+                              {{u"Peniaze"_s, ColumnType::Currency},
+                               {u"Áno"_s, ColumnType::YesNo},
+                               {u"Dátum"_s, ColumnType::DateTime},
+                               {u"Poznámka"_s, ColumnType::Memo}},
+                              {{12.34, true, noon, u"dlhá poznámka o behu na 60 m, ktorá sa do textu nezmestí"_s},
+                               {-0.5, false, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC), QString()},
+                               {null, false, null, null}}}};
+    QTest::newRow("currency, yes/no, date and memo") << moreTypes;
 
     Database slovak;
     slovak.tables = {Table{u"Žiaci ôsmeho ročníka"_s,
@@ -409,6 +441,7 @@ void TestMdbWriter::passwordTestVector()
     QCOMPARE(image.mid(0x42, 40).toHex(), QByteArray("3a548d37ffebf2fa6bf119e6e919b9609c3b7b363ddddfb1bf5b13430700b133fcce795b5a1a7c2a"));
     QCOMPARE(image.mid(0x72, 8).toHex(), QByteArray("124f4a947cc78566"));
     QCOMPARE(image.mid(0x3E, 4).toHex(), QByteArray("fb8abc4e")); // a clear key of 0, masked
+    QCOMPARE(Jet4::headerKeyStream(), KeyStream); // the format module derives the stream itself
 }
 
 void TestMdbWriter::refusals_data()
@@ -547,6 +580,47 @@ void TestMdbWriter::csvReading()
                                             QJsonValue::Null, QJsonValue::Null}));
     QCOMPARE(rows[2].toArray(), (QJsonArray{u"Žofia"_s, u"obyčajný"_s, 9, 32767, 0.001, -0.5, -2147483648.0}));
     QVERIFY(dump[u"password"_s].isNull());
+}
+
+void TestMdbWriter::csvBlanks_data()
+{
+    QTest::addColumn<QByteArray>("field"); // in the text column
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("trailing blank") << QByteArray("Beh 60m ") << QVariant(u"Beh 60m "_s);
+    QTest::newRow("leading blank") << QByteArray(" Beh") << QVariant(u" Beh"_s);
+    QTest::newRow("tab") << QByteArray("\tBeh") << QVariant(u"\tBeh"_s);
+    QTest::newRow("blanks only: a text, not NULL") << QByteArray("   ") << QVariant(u"   "_s);
+    QTest::newRow("empty: NULL") << QByteArray() << QVariant();
+    QTest::newRow("quoted empty: an empty text") << QByteArray("\"\"") << QVariant(u""_s);
+    QTest::newRow("quoted with blanks") << QByteArray("\" a \"") << QVariant(u" a "_s);
+}
+
+// Every character of an unquoted field is kept; only an empty one is NULL. A number may
+// still stand between blanks.
+void TestMdbWriter::csvBlanks()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QVariant, value);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(u"Medzery.csv"_s);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Text:text(20),Cislo:long\n" + field + ", 7 \n");
+    file.close();
+
+    Table table;
+    QString error;
+    QVERIFY2(MdbWriter::readCsvTable(csv, &table, &error), qPrintable(error));
+    QCOMPARE(table.rows.size(), 1);
+    QCOMPARE(table.rows[0][0].isNull(), value.isNull());
+    QCOMPARE(table.rows[0][0].toString(), value.toString());
+    QCOMPARE(table.rows[0][1].toLongLong(), 7);
+
+    const QString out = dir.filePath(u"medzery.mdb"_s);
+    const Run r = run(toolPath(), {u"-o"_s, out, csv});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QJsonArray rows = readWithMdbReader(out)[u"tables"_s].toArray().at(0).toObject()[u"rows"_s].toArray();
+    QCOMPARE(rows.at(0).toArray().at(0), value.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(value.toString()));
 }
 
 void TestMdbWriter::csvRefusals_data()

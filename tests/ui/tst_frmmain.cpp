@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -331,13 +332,22 @@ void TestFrmMain::menus()
     FrmMain window;
     window.InitMainWindow();
     const QList<QAction *> bar = window.menuBar()->actions();
-    QCOMPARE(bar.size(), 2);
+    // The two menus of the layout, the reports' menu, and the help menu last.
+    QCOMPARE(bar.size(), 4);
     auto *mnuMenu = window.findChild<QMenu *>(u"mnuMenu"_s);
     auto *mnuLimity = window.findChild<QMenu *>(u"mnuLimity"_s);
+    auto *mnuPrehlady = window.findChild<QMenu *>(u"mnuPrehlady"_s);
+    auto *mnuPomocnik = window.findChild<QMenu *>(u"mnuPomocnik"_s);
     QCOMPARE(bar.at(0)->menu(), mnuMenu);
     QCOMPARE(bar.at(1)->menu(), mnuLimity);
+    QCOMPARE(bar.at(2)->menu(), mnuPrehlady);
+    QCOMPARE(bar.last()->menu(), mnuPomocnik);
     QCOMPARE(mnuMenu->title(), u"&Menu"_s);
     QCOMPARE(mnuLimity->title(), u"&Limity"_s);
+    QCOMPARE(mnuPrehlady->title(), u"&Prehľady"_s);
+    QCOMPARE(mnuPrehlady->actions().constFirst()->objectName(), u"mnuPrehladTriedy"_s);
+    QCOMPARE(mnuPrehlady->actions().constFirst()->text(), u"Prehľad &triedy"_s);
+    QCOMPARE(mnuPomocnik->title(), u"&Pomocník"_s);
 
     QStringList menu;
     for (QAction *item : mnuMenu->actions())
@@ -349,6 +359,11 @@ void TestFrmMain::menus()
         limits << item->objectName() + u' ' + item->text();
     QCOMPARE(limits, QStringList({u"mnuPiataci &Piataci"_s, u"mnuSiestaci &Siestaci"_s, u"mnuSiedmaci S&iedmaci"_s,
                                   u"mnuOsmaci &Osmaci"_s, u"mnuDeviataci &Deviataci"_s}));
+
+    QStringList help;
+    for (QAction *item : mnuPomocnik->actions())
+        help << item->objectName() + u' ' + item->text();
+    QCOMPARE(help, QStringList({u"mnuOPrograme &O programe"_s}));
 }
 
 void TestFrmMain::sheetRoundTrip()
@@ -411,35 +426,48 @@ void TestFrmMain::positionsOutsideAListShowNothing()
 void TestFrmMain::commands_data()
 {
     QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("key"); // pressed on the focused button; 0: a click, or the menu entry
     QTest::addColumn<QString>("signal");
     QTest::addColumn<int>("year");
-    QTest::newRow("cmdResult") << u"cmdResult"_s << u"cmdResultClicked"_s << 0;
-    QTest::newRow("cmdSave") << u"cmdSave"_s << u"saveRequested"_s << 0;
-    QTest::newRow("mnuSave") << u"mnuSave"_s << u"saveRequested"_s << 0;
-    QTest::newRow("cmdRead") << u"cmdRead"_s << u"readRequested"_s << 0;
-    QTest::newRow("mnuRead") << u"mnuRead"_s << u"readRequested"_s << 0;
-    QTest::newRow("cmdClear") << u"cmdClear"_s << u"cmdClearClicked"_s << 0;
-    QTest::newRow("cmdEnd") << u"cmdEnd"_s << u"endRequested"_s << 0;
-    QTest::newRow("mnuEnd") << u"mnuEnd"_s << u"endRequested"_s << 0;
-    QTest::newRow("mnuPiataci") << u"mnuPiataci"_s << u"limitsRequested"_s << 5;
-    QTest::newRow("mnuSiestaci") << u"mnuSiestaci"_s << u"limitsRequested"_s << 6;
-    QTest::newRow("mnuSiedmaci") << u"mnuSiedmaci"_s << u"limitsRequested"_s << 7;
-    QTest::newRow("mnuOsmaci") << u"mnuOsmaci"_s << u"limitsRequested"_s << 8;
-    QTest::newRow("mnuDeviataci") << u"mnuDeviataci"_s << u"limitsRequested"_s << 9;
+    const std::pair<const char *, const char *> buttons[] = {{"cmdResult", "cmdResultClicked"},
+                                                             {"cmdSave", "saveRequested"},
+                                                             {"cmdRead", "readRequested"},
+                                                             {"cmdClear", "cmdClearClicked"},
+                                                             {"cmdEnd", "endRequested"}};
+    const std::pair<const char *, int> ways[] = {
+        {"click", 0}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+    for (const auto &[button, signal] : buttons) {
+        for (const auto &[way, key] : ways)
+            QTest::addRow("%s, %s", button, way) << QString::fromLatin1(button) << key << QString::fromLatin1(signal)
+                                                 << 0;
+    }
+    QTest::newRow("mnuSave") << u"mnuSave"_s << 0 << u"saveRequested"_s << 0;
+    QTest::newRow("mnuRead") << u"mnuRead"_s << 0 << u"readRequested"_s << 0;
+    QTest::newRow("mnuEnd") << u"mnuEnd"_s << 0 << u"endRequested"_s << 0;
+    QTest::newRow("mnuPiataci") << u"mnuPiataci"_s << 0 << u"limitsRequested"_s << 5;
+    QTest::newRow("mnuSiestaci") << u"mnuSiestaci"_s << 0 << u"limitsRequested"_s << 6;
+    QTest::newRow("mnuSiedmaci") << u"mnuSiedmaci"_s << 0 << u"limitsRequested"_s << 7;
+    QTest::newRow("mnuOsmaci") << u"mnuOsmaci"_s << 0 << u"limitsRequested"_s << 8;
+    QTest::newRow("mnuDeviataci") << u"mnuDeviataci"_s << 0 << u"limitsRequested"_s << 9;
+    QTest::newRow("mnuOPrograme") << u"mnuOPrograme"_s << 0 << u"aboutRequested"_s << 0;
+    // Return in a text box: the window has no default button.
+    for (const char *box : {"txtMeno", "txtPriezvisko", "txtRocnik", "txtAtl_0", "txtAtlResult_4"})
+        QTest::addRow("Return in %s", box) << QString::fromLatin1(box) << int(Qt::Key_Return) << QString() << 0;
 }
 
 void TestFrmMain::commands()
 {
     QFETCH(QString, source);
+    QFETCH(int, key);
     QFETCH(QString, signal);
     QFETCH(int, year);
     FrmMain window;
     window.InitMainWindow();
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 
     const char *const all[] = {"cmdResultClicked", "saveRequested", "readRequested", "cmdClearClicked",
-                               "limitsRequested", "endRequested", "unloading"};
+                               "limitsRequested", "endRequested", "aboutRequested", "unloading"};
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const char *name : all) {
         const QMetaMethod method =
@@ -448,10 +476,17 @@ void TestFrmMain::commands()
         spies.push_back(std::make_unique<QSignalSpy>(&window, method));
     }
 
-    if (auto *button = window.findChild<QPushButton *>(source))
-        QTest::mouseClick(button, Qt::LeftButton);
-    else
+    if (auto *control = window.findChild<QWidget *>(source)) {
+        if (key) {
+            control->setFocus();
+            QCOMPARE(QApplication::focusWidget(), control);
+            QTest::keyClick(control, Qt::Key(key));
+        } else {
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+    } else {
         window.findChild<QAction *>(source)->trigger();
+    }
 
     for (size_t i = 0; i < spies.size(); ++i) {
         const bool expected = QLatin1String(all[i]) == signal;

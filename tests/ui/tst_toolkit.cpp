@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
+#include "ui/toolkittexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +31,7 @@ private slots:
     void messageBox_data();
     void messageBox();
     void testHandlerSeesEveryMessage();
+    void standardButtonsInSlovak();
     void pictureSizes_data();
     void pictureSizes();
     void pictureControlRemembersEntry();
@@ -163,6 +166,34 @@ void TestToolkit::testHandlerSeesEveryMessage()
     MessageBoxes::setTestHandler({});
     QCOMPARE(seen, QList<int>({189, 0, 194, 174}));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// The texts of the question box's Yes and No buttons, without their access keys.
+static QStringList questionButtonTexts()
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        for (QMessageBox::StandardButton which : {QMessageBox::Yes, QMessageBox::No})
+            texts << box->button(which)->text().remove(u'&');
+        box->button(QMessageBox::No)->click();
+    });
+    MessageBoxes::show({MsgKind::Question, 189, 0});
+    return texts;
+}
+
+void TestToolkit::standardButtonsInSlovak()
+{
+    // Without the toolkit's translations the program still asks, in English buttons.
+    QTemporaryDir empty;
+    QVERIFY(!ToolkitTexts::installSlovak(empty.path()));
+    QCOMPARE(questionButtonTexts(), QStringList({u"Yes"_s, u"No"_s}));
+
+    // The project's scripts install them; the buttons then read as on the teacher's Windows,
+    // under every locale.
+    QVERIFY2(ToolkitTexts::installSlovak(), qPrintable(ToolkitTexts::defaultFolder()));
+    QCOMPARE(questionButtonTexts(), QStringList({u"Áno"_s, u"Nie"_s}));
 }
 
 void TestToolkit::pictureSizes_data()

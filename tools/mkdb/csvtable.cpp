@@ -82,6 +82,10 @@ std::optional<Column> parseColumnType(const QString &name, const QString &type)
         c.type = ColumnType::Double;
     } else if (t == u"single"_s) {
         c.type = ColumnType::Single;
+    } else if (t == u"currency"_s) {
+        c.type = ColumnType::Currency;
+    } else if (t == u"memo"_s) {
+        c.type = ColumnType::Memo;
     } else {
         return std::nullopt;
     }
@@ -110,6 +114,8 @@ bool readCsvTable(const QString &csvPath, Table *table, QString *error)
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_EMPTY_IS_NULL) != 0)
         return fail(0, u"out of memory"_s);
+    // The parser would trim blanks around unquoted fields; a teacher's "Beh 60m " keeps its own.
+    csv_set_space_func(&parser, [](unsigned char) { return 0; });
     ParseState state;
     qsizetype pos = 0;
     while (pos < content.size()) {
@@ -150,7 +156,7 @@ bool readCsvTable(const QString &csvPath, Table *table, QString *error)
         const QString type = text->mid(colon + 1);
         const std::optional<Column> column = parseColumnType(name, type);
         if (!column)
-            return fail(header.line, u"%1 (%2): unknown type '%3'; use text, text(N) with N from 1 to 255, long, integer, byte, double or single"_s.arg(where, name, type));
+            return fail(header.line, u"%1 (%2): unknown type '%3'; use text, text(N) with N from 1 to 255, memo, long, integer, byte, double, single or currency"_s.arg(where, name, type));
         for (const Column &earlier : std::as_const(result.columns)) {
             if (earlier.name.toCaseFolded() == name.toCaseFolded())
                 return fail(header.line, u"%1: the column '%2' is there twice"_s.arg(where, name));
@@ -182,6 +188,9 @@ bool readCsvTable(const QString &csvPath, Table *table, QString *error)
             bool ok = true;
             switch (col.type) {
             case ColumnType::Text:
+            case ColumnType::Memo:
+            case ColumnType::YesNo:
+            case ColumnType::DateTime:
                 value = *text;
                 break;
             case ColumnType::Long:
@@ -193,6 +202,7 @@ bool readCsvTable(const QString &csvPath, Table *table, QString *error)
                 break;
             case ColumnType::Double:
             case ColumnType::Single:
+            case ColumnType::Currency:
                 value = c.toDouble(*text, &ok);
                 if (!ok)
                     return fail(rec.line, u"%1: '%2' is not a number (write it with a decimal point, e.g. 10.2)"_s.arg(where, *text));

@@ -1,115 +1,57 @@
 #include "mdbwriter.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include <QDateTime>
 #include <QLocale>
 #include <QSaveFile>
 #include <QSet>
 #include <QtEndian>
+
+#include "jet4/datapage.h"
+#include "jet4/format.h"
+#include "jet4/header.h"
+#include "jet4/row.h"
+#include "jet4/tabledef.h"
+#include "jet4/usagemap.h"
 
 using namespace Qt::StringLiterals;
 
 namespace MdbWriter {
 namespace {
 
-constexpr int PageSize = 4096;
-constexpr int DataPageHeader = 14;
-constexpr int MaxRowsPerPage = 255;
-constexpr int MaxRowSize = 4060;
-constexpr int UsageMapSize = 69;
-constexpr int InlineMapPages = 64 * 8;
-constexpr int RefMapEntries = 17;
-constexpr int RefPagesPerBitmap = (PageSize - 4) * 8;
+using Jet4::PageSize;
 constexpr qint64 MaxFileSize = 0x7FFFFFFF;
-constexpr quint32 SystemFlag = 0x80000000u;
+constexpr quint32 SystemObjectFlags = 0x80000000u;
+constexpr quint32 SystemTableFlags = 0x80000002u;
+constexpr quint32 TablesContainer = 0x0F000001;
+constexpr quint32 ContainersParent = 0x0F000000;
+constexpr quint32 FirstObjectId = 0x0F000100;
+constexpr int MaxCurrency = 922337203; // whole units fit comfortably below 2^63 ten-thousandths
 
-// Jet type codes.
-enum : quint8 { JetByte = 0x02, JetInteger = 0x03, JetLong = 0x04, JetSingle = 0x06, JetDouble = 0x07,
-                JetText = 0x0A, JetOle = 0x0B };
-
-struct JetColumn
-{
-    QString name;
-    quint8 type = JetText;
-    int length = 0; // bytes in the row; 0 for OLE
-    bool fixed = false;
-    int fixedOffset = 0;
-    int varIndex = 0;
-};
-
+// A table as it goes into the file: its definition, and its rows as they stand on the
+// data pages (main) and on the pages that took the data of moved rows.
 struct JetTable
 {
     QString name;
-    quint8 tableType = 0x4E;
-    QList<JetColumn> columns;
-    int fixedLength = 0;
-    int varCount = 0;
-    QList<QByteArray> rows;
-    int tdefPage = 0;
-    QList<int> pageRowCounts; // rows on each data page, in page order
-    int firstDataPage = 0;
-    QList<int> bitmapPages; // reference usage map: bitmap page per entry, 0 = none
+    Jet4::TableDef def;
+    QList<Jet4::PageRow> main;
+    QList<Jet4::PageRow> movedBefore;
+    QList<Jet4::PageRow> movedAfter;
+    QList<std::pair<int, int>> moves; // main row -> index in movedBefore (negative: -1 - i) or movedAfter
+    quint32 catalogFlags = 0;
+    quint16 catalogRowFlags = 0;
+
+    quint32 tdefPage = 0;
+    quint32 firstDataPage = 0;
+    QList<int> beforeCounts, mainCounts, afterCounts; // rows on each data page
+    QList<quint32> bitmapPages; // reference usage map: bitmap page per entry, 0 = none
+
+    int pageCount() const { return int(beforeCounts.size() + mainCounts.size() + afterCounts.size()); }
 };
-
-void put16(QByteArray &b, int at, quint16 v) { qToLittleEndian(v, b.data() + at); }
-void put32(QByteArray &b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); }
-void append16(QByteArray &b, quint16 v)
-{
-    char raw[2];
-    qToLittleEndian(v, raw);
-    b.append(raw, 2);
-}
-QByteArray utf16le(const QString &s)
-{
-    QByteArray out;
-    out.reserve(s.size() * 2);
-    for (QChar c : s)
-        append16(out, c.unicode());
-    return out;
-}
-
-// Jet 4 compressed text: FF FE, then one byte per character. Used only when every
-// character fits a byte and the result is shorter, as Access does for plain texts.
-QByteArray encodeText(const QString &s)
-{
-    bool compressible = s.size() > 2;
-    for (QChar c : s) {
-        if (c.unicode() == 0 || c.unicode() > 0xFF) {
-            compressible = false;
-            break;
-        }
-    }
-    if (!compressible)
-        return utf16le(s);
-    QByteArray out("\xFF\xFE", 2);
-    for (QChar c : s)
-        out.append(char(c.unicode()));
-    return out;
-}
-
-// The 128 bytes at 0x18 of the header page are stored XORed with RC4 keyed C7 DA 39 6B.
-std::array<quint8, 128> headerKeyStream()
-{
-    const quint8 key[4] = {0xC7, 0xDA, 0x39, 0x6B};
-    std::array<quint8, 256> s{};
-    for (int i = 0; i < 256; ++i)
-        s[i] = quint8(i);
-    for (int i = 0, j = 0; i < 256; ++i) {
-        j = (j + s[i] + key[i % 4]) & 0xFF;
-        std::swap(s[i], s[j]);
-    }
-    std::array<quint8, 128> out{};
-    for (int n = 0, i = 0, j = 0; n < 128; ++n) {
-        i = (i + 1) & 0xFF;
-        j = (j + s[i]) & 0xFF;
-        std::swap(s[i], s[j]);
-        out[n] = s[(s[i] + s[j]) & 0xFF];
-    }
-    return out;
-}
 
 bool isNumericType(const QVariant &v)
 {
@@ -187,23 +129,49 @@ bool toReal(const QVariant &v, double *out)
     return ok && std::isfinite(*out);
 }
 
-// Encodes one value: fixed types into *fixed (their slot), Text into *var.
+QByteArray littleEndian(quint64 bits, int bytes)
+{
+    QByteArray out(bytes, '\0');
+    for (int i = 0; i < bytes; ++i)
+        out[i] = char(bits >> (8 * i));
+    return out;
+}
+
+QByteArray doubleBytes(double d)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return littleEndian(bits, 8);
+}
+
+QString checkText(const Column &column, const QVariant &value, int limit)
+{
+    const int id = value.metaType().id();
+    if (id != QMetaType::QString && id != QMetaType::QByteArray && id != QMetaType::QChar && !isNumericType(value))
+        return u"a value of type %1 cannot be stored as text"_s.arg(QString::fromLatin1(value.typeName()));
+    const QString s = value.toString();
+    if (s.size() > limit)
+        return u"the text is %1 characters long, more than the column's %2"_s.arg(s.size()).arg(limit);
+    if (s.contains(QChar(0)))
+        return u"the text contains the character U+0000"_s;
+    if (s.startsWith(QChar(0xFEFF)))
+        return u"the text begins with U+FEFF, which marks a compressed text in the file"_s;
+    Q_UNUSED(column);
+    return {};
+}
+
+// Encodes one value (not NULL) as its fixed slot or its variable data into *out.
 // Returns why the value cannot be stored, or an empty text.
-QString encodeValue(const Column &column, const QVariant &value, QByteArray *fixed, QByteArray *var)
+QString encodeValue(const Column &column, const QVariant &value, Jet4::TextForm form, QByteArray *out)
 {
     switch (column.type) {
-    case ColumnType::Text: {
-        const int id = value.metaType().id();
-        if (id != QMetaType::QString && id != QMetaType::QByteArray && id != QMetaType::QChar && !isNumericType(value))
-            return u"a value of type %1 cannot be stored as text"_s.arg(QString::fromLatin1(value.typeName()));
-        const QString s = value.toString();
-        if (s.size() > column.textLength)
-            return u"the text is %1 characters long, more than the column's %2"_s.arg(s.size()).arg(column.textLength);
-        if (s.contains(QChar(0)))
-            return u"the text contains the character U+0000"_s;
-        if (s.startsWith(QChar(0xFEFF)))
-            return u"the text begins with U+FEFF, which marks a compressed text in the file"_s;
-        *var = encodeText(s);
+    case ColumnType::Text:
+    case ColumnType::Memo: {
+        const bool memo = column.type == ColumnType::Memo;
+        if (const QString p = checkText(column, value, memo ? Jet4::MaxRowSize : column.textLength); !p.isEmpty())
+            return p;
+        const QByteArray text = Jet4::encodeText(value.toString(), form);
+        *out = memo ? Jet4::encodeInlineLongValue(text) : text;
         return {};
     }
     case ColumnType::Long:
@@ -213,21 +181,19 @@ QString encodeValue(const Column &column, const QVariant &value, QByteArray *fix
         if (!toWhole(value, &n))
             return u"%1 is not a whole number"_s.arg(shown(value));
         qint64 lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+        int bytes = 4;
         if (column.type == ColumnType::Integer) {
             lo = -32768;
             hi = 32767;
+            bytes = 2;
         } else if (column.type == ColumnType::Byte) {
             lo = 0;
             hi = 255;
+            bytes = 1;
         }
         if (n < lo || n > hi)
             return u"%1 does not fit a %2 column (%3 to %4)"_s.arg(shown(value), typeName(column)).arg(lo).arg(hi);
-        if (column.type == ColumnType::Long)
-            put32(*fixed, 0, quint32(qint32(n)));
-        else if (column.type == ColumnType::Integer)
-            put16(*fixed, 0, quint16(qint16(n)));
-        else
-            (*fixed)[0] = char(quint8(n));
+        *out = littleEndian(quint64(n), bytes);
         return {};
     }
     case ColumnType::Double:
@@ -236,116 +202,98 @@ QString encodeValue(const Column &column, const QVariant &value, QByteArray *fix
         if (!toReal(value, &d))
             return u"%1 is not a finite number"_s.arg(shown(value));
         if (column.type == ColumnType::Double) {
-            quint64 bits;
-            std::memcpy(&bits, &d, 8);
-            qToLittleEndian(bits, fixed->data());
+            *out = doubleBytes(d);
             return {};
         }
         const float f = float(d);
         if (!std::isfinite(f) || (d != 0 && f == 0))
             return u"%1 does not fit a single column"_s.arg(shown(value));
-        quint32 bits;
-        std::memcpy(&bits, &f, 4);
-        put32(*fixed, 0, bits);
+        quint32 bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        *out = littleEndian(bits, 4);
+        return {};
+    }
+    case ColumnType::Currency: {
+        double d = 0;
+        if (!toReal(value, &d) || std::fabs(d) > MaxCurrency)
+            return u"%1 is not an amount of money"_s.arg(shown(value));
+        *out = littleEndian(quint64(qint64(std::llround(d * 10000.0))), 8);
+        return {};
+    }
+    case ColumnType::YesNo: {
+        qint64 n = 0;
+        if (value.metaType().id() != QMetaType::Bool && !toWhole(value, &n))
+            return u"%1 is neither yes nor no"_s.arg(shown(value));
+        // No is the column's bit left clear: the caller leaves such a value out.
+        *out = (value.metaType().id() == QMetaType::Bool ? value.toBool() : n != 0) ? QByteArray("") : QByteArray();
+        return {};
+    }
+    case ColumnType::DateTime: {
+        double days = 0;
+        if (value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate) {
+            const QDateTime t = value.metaType().id() == QMetaType::QDate
+                                    ? value.toDate().startOfDay(Qt::UTC)
+                                    : value.toDateTime().toUTC();
+            if (!t.isValid())
+                return u"%1 is not a date"_s.arg(shown(value));
+            const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+            days = double(epoch.msecsTo(t)) / 86400000.0;
+        } else if (!toReal(value, &days)) {
+            return u"%1 is not a date"_s.arg(shown(value));
+        }
+        *out = doubleBytes(days);
         return {};
     }
     }
     return u"unknown column type"_s;
 }
 
-int jetLength(const Column &c)
-{
-    switch (c.type) {
-    case ColumnType::Text: return c.textLength * 2;
-    case ColumnType::Long: return 4;
-    case ColumnType::Integer: return 2;
-    case ColumnType::Byte: return 1;
-    case ColumnType::Double: return 8;
-    case ColumnType::Single: return 4;
-    }
-    return 0;
-}
-
 quint8 jetType(ColumnType t)
 {
     switch (t) {
-    case ColumnType::Text: return JetText;
-    case ColumnType::Long: return JetLong;
-    case ColumnType::Integer: return JetInteger;
-    case ColumnType::Byte: return JetByte;
-    case ColumnType::Double: return JetDouble;
-    case ColumnType::Single: return JetSingle;
+    case ColumnType::Text: return Jet4::TextType;
+    case ColumnType::Long: return Jet4::LongType;
+    case ColumnType::Integer: return Jet4::IntegerType;
+    case ColumnType::Byte: return Jet4::ByteType;
+    case ColumnType::Double: return Jet4::DoubleType;
+    case ColumnType::Single: return Jet4::SingleType;
+    case ColumnType::Currency: return Jet4::CurrencyType;
+    case ColumnType::YesNo: return Jet4::BoolType;
+    case ColumnType::DateTime: return Jet4::DateTimeType;
+    case ColumnType::Memo: return Jet4::MemoType;
     }
-    return JetText;
+    return Jet4::TextType;
 }
 
-void assignPositions(JetTable &t)
+// Numbers in the order of the columns, fixed offsets and variable indexes in that order.
+QList<Jet4::ColumnDef> numberColumns(const QList<Column> &columns)
 {
-    t.fixedLength = 0;
-    t.varCount = 0;
-    for (JetColumn &c : t.columns) {
-        if (c.fixed) {
-            c.fixedOffset = t.fixedLength;
-            t.fixedLength += c.length;
+    QList<Jet4::ColumnDef> defs;
+    int fixedEnd = 0;
+    int varCount = 0;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        Jet4::ColumnDef c = Jet4::columnOfType(columns[i].name, jetType(columns[i].type), columns[i].textLength);
+        c.number = quint16(i);
+        if (c.fixed()) {
+            c.fixedOffset = quint16(fixedEnd);
+            fixedEnd += Jet4::fixedSize(c.type);
         } else {
-            c.varIndex = t.varCount++;
+            c.varIndex = quint16(varCount++);
         }
+        defs.append(c);
     }
+    return defs;
 }
 
-int tdefLength(const JetTable &t)
-{
-    int len = 63 + 25 * int(t.columns.size()) + 2;
-    for (const JetColumn &c : t.columns)
-        len += 2 + 2 * int(c.name.size());
-    return len;
-}
-
-// values: per column either a null QByteArray (NULL) or the encoded bytes (fixed slot or var data).
-QByteArray encodeRow(const JetTable &t, const QList<QByteArray> &values)
-{
-    const int n = int(t.columns.size());
-    QByteArray row;
-    append16(row, quint16(n));
-    row.append(QByteArray(t.fixedLength, '\0'));
-    QByteArray mask((n + 7) / 8, '\0');
-    QList<int> varStart(t.varCount, 0);
-    for (int i = 0; i < n; ++i) {
-        const JetColumn &c = t.columns[i];
-        if (!values[i].isNull())
-            mask[i / 8] = char(quint8(mask[i / 8]) | (1u << (i % 8)));
-        if (c.fixed && !values[i].isNull())
-            std::memcpy(row.data() + 2 + c.fixedOffset, values[i].constData(), c.length);
-    }
-    for (int v = 0; v < t.varCount; ++v) {
-        for (int i = 0; i < n; ++i) {
-            const JetColumn &c = t.columns[i];
-            if (!c.fixed && c.varIndex == v) {
-                varStart[v] = int(row.size());
-                if (!values[i].isNull())
-                    row.append(values[i]);
-            }
-        }
-    }
-    if (t.varCount > 0) {
-        append16(row, quint16(row.size()));
-        for (int v = t.varCount - 1; v >= 0; --v)
-            append16(row, quint16(varStart[v]));
-        append16(row, quint16(t.varCount));
-    }
-    row.append(mask);
-    return row;
-}
-
-QList<int> packRows(const QList<QByteArray> &rows)
+QList<int> packRows(const QList<Jet4::PageRow> &rows)
 {
     QList<int> counts;
-    int used = DataPageHeader, count = 0;
-    for (const QByteArray &r : rows) {
-        const int need = int(r.size()) + 2;
-        if (count == MaxRowsPerPage || used + need > PageSize) {
+    int used = Jet4::DataPageHeaderSize, count = 0;
+    for (const Jet4::PageRow &r : rows) {
+        const int need = Jet4::rowSpace(r.bytes.size());
+        if (count == Jet4::MaxRowsPerPage || used + need > PageSize) {
             counts.append(count);
-            used = DataPageHeader;
+            used = Jet4::DataPageHeaderSize;
             count = 0;
         }
         used += need;
@@ -356,130 +304,103 @@ QList<int> packRows(const QList<QByteArray> &rows)
     return counts;
 }
 
-void writeDataPage(QByteArray &image, int page, quint32 owner, const QList<QByteArray> &rows, int first, int count)
+void putPages(QByteArray &image, quint32 firstPage, quint32 owner, const QList<Jet4::PageRow> &rows,
+              const QList<int> &counts)
 {
-    const int base = page * PageSize;
-    image[base] = 0x01;
-    image[base + 1] = 0x01;
-    put32(image, base + 4, owner);
-    put16(image, base + 12, quint16(count));
-    int end = PageSize, used = DataPageHeader;
-    for (int r = 0; r < count; ++r) {
-        const QByteArray &row = rows[first + r];
-        const int start = end - int(row.size());
-        std::memcpy(image.data() + base + start, row.constData(), row.size());
-        put16(image, base + DataPageHeader + 2 * r, quint16(start));
-        end = start;
-        used += int(row.size()) + 2;
+    qsizetype first = 0;
+    for (qsizetype i = 0; i < counts.size(); ++i) {
+        const QByteArray page = Jet4::encodeDataPage(owner, rows.mid(first, counts[i]));
+        std::memcpy(image.data() + qint64(firstPage + quint32(i)) * PageSize, page.constData(), PageSize);
+        first += counts[i];
     }
-    put16(image, base + 2, quint16(PageSize - used));
 }
 
-QByteArray inlineMap(const QList<int> &pages)
+// Where row `index` of rows packed by `counts` lands, from the page `firstPage` on.
+quint32 placeOf(const QList<int> &counts, quint32 firstPage, int index)
 {
-    QByteArray map(UsageMapSize, '\0');
-    if (pages.isEmpty())
-        return map;
-    const int start = pages.first() & ~7;
-    put32(map, 1, quint32(start));
-    for (int p : pages) {
-        const int bit = p - start;
-        map[5 + bit / 8] = char(quint8(map[5 + bit / 8]) | (1u << (bit % 8)));
+    for (const int count : counts) {
+        if (index < count)
+            return Jet4::rowPointer(firstPage, index);
+        index -= count;
+        ++firstPage;
     }
-    return map;
+    return 0;
 }
 
-QList<int> dataPagesOf(const JetTable &t)
+QList<quint32> dataPagesOf(const JetTable &t)
 {
-    QList<int> pages;
-    for (int i = 0; i < t.pageRowCounts.size(); ++i)
-        pages.append(t.firstDataPage + i);
+    QList<quint32> pages;
+    for (int i = 0; i < t.pageCount(); ++i)
+        pages.append(t.firstDataPage + quint32(i));
     return pages;
 }
 
 bool needsReferenceMap(const JetTable &t)
 {
-    return !t.pageRowCounts.isEmpty() && (t.firstDataPage & ~7) + InlineMapPages <= t.firstDataPage + int(t.pageRowCounts.size()) - 1;
+    return t.pageCount() > 0
+           && (t.firstDataPage & ~7u) + Jet4::InlineMapPages <= t.firstDataPage + quint32(t.pageCount()) - 1;
 }
 
-void writeTdef(QByteArray &image, const JetTable &t, quint32 ownedMap, quint32 freeMap)
+quint16 fateFlags(RowFate fate)
 {
-    const int base = t.tdefPage * PageSize;
-    const int len = tdefLength(t);
-    QByteArray d(PageSize, '\0');
-    d[0] = 0x02;
-    d[1] = 0x01;
-    put16(d, 2, quint16(PageSize - len - 8));
-    put32(d, 8, quint32(len));
-    put32(d, 12, 0x659);
-    put32(d, 16, quint32(t.rows.size()));
-    d[24] = 0x01;
-    d[40] = char(t.tableType);
-    put16(d, 41, quint16(t.columns.size()));
-    put16(d, 43, quint16(t.varCount));
-    put16(d, 45, quint16(t.columns.size()));
-    put32(d, 55, ownedMap);
-    put32(d, 59, freeMap);
-    int at = 63;
-    for (int i = 0; i < t.columns.size(); ++i) {
-        const JetColumn &c = t.columns[i];
-        d[at] = char(c.type);
-        put32(d, at + 1, 0x659);
-        put16(d, at + 5, quint16(i));
-        put16(d, at + 7, quint16(c.fixed ? 0 : c.varIndex));
-        put16(d, at + 9, quint16(i));
-        if (c.type == JetText)
-            put16(d, at + 11, 0x0409);
-        d[at + 15] = char(c.fixed ? 0x03 : 0x02);
-        d[at + 16] = char(c.type == JetText ? 0x01 : 0x00);
-        put16(d, at + 21, quint16(c.fixed ? c.fixedOffset : 0));
-        put16(d, at + 23, quint16(c.length));
-        at += 25;
+    switch (fate) {
+    case RowFate::Deleted:
+        return Jet4::DeletedRowFlag;
+    case RowFate::DeletedBothFlags:
+        return Jet4::DeletedRowFlag | Jet4::MovedRowFlag;
+    case RowFate::Moved:
+    case RowFate::MovedBack:
+        return Jet4::MovedRowFlag;
+    case RowFate::Live:
+        break;
     }
-    for (const JetColumn &c : t.columns) {
-        const QByteArray name = utf16le(c.name);
-        put16(d, at, quint16(name.size()));
-        std::memcpy(d.data() + at + 2, name.constData(), name.size());
-        at += 2 + int(name.size());
+    return 0;
+}
+
+bool isDeleted(RowFate fate)
+{
+    return fate == RowFate::Deleted || fate == RowFate::DeletedBothFlags;
+}
+
+// Puts a row on the table's pages as its fate says.
+void placeRow(JetTable &t, QByteArray bytes, RowFate fate)
+{
+    if (fate == RowFate::Moved || fate == RowFate::MovedBack) {
+        QList<Jet4::PageRow> &target = fate == RowFate::Moved ? t.movedAfter : t.movedBefore;
+        target.append({std::move(bytes), Jet4::DeletedRowFlag});
+        const int at = int(target.size()) - 1;
+        t.moves.append({int(t.main.size()), fate == RowFate::Moved ? at : -1 - at});
+        bytes = QByteArray(Jet4::MovedRowPointerSize, '\0'); // the pointer, filled in once the pages are known
     }
-    d[at] = char(0xFF);
-    d[at + 1] = char(0xFF);
-    std::memcpy(image.data() + base, d.constData(), PageSize);
+    t.main.append({std::move(bytes), fateFlags(fate)});
 }
 
-JetTable catalogDefinition()
+Jet4::TableDef catalogDefinition()
 {
-    JetTable t;
-    t.name = u"MSysObjects"_s;
-    t.tableType = 0x53;
-    t.columns = {
-        {u"Id"_s, JetLong, 4, true, 0, 0},
-        {u"ParentId"_s, JetLong, 4, true, 0, 0},
-        {u"Name"_s, JetText, 510, false, 0, 0},
-        {u"Type"_s, JetInteger, 2, true, 0, 0},
-        {u"Flags"_s, JetLong, 4, true, 0, 0},
-        {u"LvProp"_s, JetOle, 0, false, 0, 0},
-    };
-    assignPositions(t);
-    return t;
+    Jet4::TableDef def;
+    def.tableType = Jet4::SystemTable;
+    def.columns = numberColumns({{u"Id"_s, ColumnType::Long},
+                                 {u"ParentId"_s, ColumnType::Long},
+                                 {u"Name"_s, ColumnType::Text, 255},
+                                 {u"Type"_s, ColumnType::Integer},
+                                 {u"Flags"_s, ColumnType::Long},
+                                 {u"LvProp"_s, ColumnType::Memo}});
+    def.columns.last().type = Jet4::OleType;
+    def.columns.last().extraFlags = 0;
+    def.columns.last().sortOrder = 0;
+    def.maxColumns = quint16(def.columns.size());
+    def.varColumns = 2;
+    return def;
 }
 
-QByteArray le32(quint32 v)
+QByteArray catalogRow(const Jet4::TableDef &catalog, quint32 id, quint32 parent, const QString &name, qint16 type,
+                      quint32 flags)
 {
-    QByteArray b(4, '\0');
-    put32(b, 0, v);
-    return b;
-}
-QByteArray le16(quint16 v)
-{
-    QByteArray b(2, '\0');
-    put16(b, 0, v);
-    return b;
-}
-
-QByteArray catalogRow(const JetTable &catalog, quint32 id, quint32 parent, const QString &name, quint16 type, quint32 flags)
-{
-    return encodeRow(catalog, {le32(id), le32(parent), encodeText(name), le16(type), le32(flags), QByteArray()});
+    return Jet4::encodeRow(catalog.columns,
+                           {littleEndian(id, 4), littleEndian(parent, 4),
+                            Jet4::encodeText(name, Jet4::TextForm::Compressed), littleEndian(quint16(type), 2),
+                            littleEndian(flags, 4), std::nullopt},
+                           catalog.maxColumns, true);
 }
 
 bool fail(QString *error, const QString &message)
@@ -489,58 +410,110 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
+// Checks the shape of a table's columns; empty when they can be written.
+QString columnsProblem(const Table &in)
+{
+    const QString where = u"table '%1'"_s.arg(in.name);
+    if (std::none_of(in.columns.cbegin(), in.columns.cend(), [](const Column &c) { return !c.deleted; }))
+        return u"%1 has no columns."_s.arg(where);
+    if (in.columns.size() > 255)
+        return u"%1 has %2 columns, more than 255."_s.arg(where).arg(in.columns.size());
+    QSet<QString> seen;
+    bool added = false;
+    for (const Column &c : in.columns) {
+        if (const QString p = nameProblem(c.name); !p.isEmpty())
+            return u"%1: the column name '%2' %3."_s.arg(where, c.name, p);
+        if (!c.deleted && seen.contains(c.name.toCaseFolded()))
+            return u"%1: the column '%2' is there twice."_s.arg(where, c.name);
+        if (!c.deleted)
+            seen.insert(c.name.toCaseFolded());
+        if (c.type == ColumnType::Text && (c.textLength < 1 || c.textLength > 255))
+            return u"%1: the text column '%2' has length %3; it must be 1 to 255."_s.arg(where, c.name).arg(c.textLength);
+        if (added && !c.addedLater)
+            return u"%1: the column '%2' comes after a column added later."_s.arg(where, c.name);
+        added = added || c.addedLater;
+    }
+    if (!in.displayOrder.isEmpty()) {
+        QList<int> order = in.displayOrder;
+        std::sort(order.begin(), order.end());
+        QList<int> kept;
+        for (qsizetype i = 0; i < in.columns.size(); ++i)
+            if (!in.columns[i].deleted)
+                kept.append(int(i));
+        if (order != kept)
+            return u"%1: the display order does not name each kept column once."_s.arg(where);
+    }
+    if (!in.primaryKey.isEmpty() && !seen.contains(in.primaryKey.toCaseFolded()))
+        return u"%1: the primary key '%2' is no column of it."_s.arg(where, in.primaryKey);
+    if (in.rowsBeforeAddition < 0 || in.rowsBeforeAddition > in.rows.size() || in.fates.size() > in.rows.size())
+        return u"%1: more row fates or rows before the addition than rows."_s.arg(where);
+    return {};
+}
+
 // Checks one user table and encodes its rows.
 bool buildTable(const Table &in, JetTable *out, QString *error)
 {
     const QString where = u"table '%1'"_s.arg(in.name);
     if (const QString p = nameProblem(in.name); !p.isEmpty())
         return fail(error, u"The table name '%1' %2."_s.arg(in.name, p));
-    if (in.name.startsWith(u"MSys"_s, Qt::CaseInsensitive))
+    if (!in.system && in.name.startsWith(u"MSys"_s, Qt::CaseInsensitive))
         return fail(error, u"The table name '%1' begins with MSys, which is kept for system tables."_s.arg(in.name));
-    if (in.columns.isEmpty())
-        return fail(error, u"%1 has no columns."_s.arg(where));
-    if (in.columns.size() > 255)
-        return fail(error, u"%1 has %2 columns, more than 255."_s.arg(where).arg(in.columns.size()));
+    if (const QString p = columnsProblem(in); !p.isEmpty())
+        return fail(error, p);
     out->name = in.name;
-    QSet<QString> seen;
-    for (const Column &c : in.columns) {
-        if (const QString p = nameProblem(c.name); !p.isEmpty())
-            return fail(error, u"%1: the column name '%2' %3."_s.arg(where, c.name, p));
-        if (seen.contains(c.name.toCaseFolded()))
-            return fail(error, u"%1: the column '%2' is there twice."_s.arg(where, c.name));
-        seen.insert(c.name.toCaseFolded());
-        if (c.type == ColumnType::Text && (c.textLength < 1 || c.textLength > 255))
-            return fail(error, u"%1: the text column '%2' has length %3; it must be 1 to 255."_s.arg(where, c.name).arg(c.textLength));
-        out->columns.append({c.name, jetType(c.type), jetLength(c), c.type != ColumnType::Text, 0, 0});
+    out->catalogFlags = in.system ? SystemTableFlags : 0;
+    out->catalogRowFlags = fateFlags(in.catalogFate);
+
+    const QList<Jet4::ColumnDef> all = numberColumns(in.columns);
+    Jet4::TableDef &def = out->def;
+    def.tableType = in.system ? Jet4::SystemTable : Jet4::UserTable;
+    def.maxColumns = quint16(all.size());
+    def.varColumns = quint16(std::count_if(all.cbegin(), all.cend(), [](const Jet4::ColumnDef &c) { return !c.fixed(); }));
+    QList<int> order = in.displayOrder;
+    if (order.isEmpty()) {
+        for (qsizetype i = 0; i < in.columns.size(); ++i)
+            if (!in.columns[i].deleted)
+                order.append(int(i));
     }
-    assignPositions(*out);
-    if (tdefLength(*out) > PageSize)
+    for (const int i : std::as_const(order))
+        def.columns.append(all[i]);
+    if (!in.primaryKey.isEmpty()) {
+        for (const Jet4::ColumnDef &c : std::as_const(def.columns))
+            if (c.name.compare(in.primaryKey, Qt::CaseInsensitive) == 0)
+                def.indexes.append({u"PrimaryKey"_s, {c.number}, true});
+    }
+    if (Jet4::encodeTableDef(def).size() > PageSize)
         return fail(error, u"%1: the definition of its %2 columns does not fit one page; use fewer columns or shorter names."_s.arg(where).arg(in.columns.size()));
 
-    out->rows.reserve(in.rows.size());
-    QList<QByteArray> values(in.columns.size());
-    for (int r = 0; r < in.rows.size(); ++r) {
+    const int firstAdded = int(std::find_if(in.columns.cbegin(), in.columns.cend(), [](const Column &c) { return c.addedLater; })
+                               - in.columns.cbegin());
+    quint32 live = 0;
+    QList<std::optional<QByteArray>> values(in.columns.size());
+    for (qsizetype r = 0; r < in.rows.size(); ++r) {
         const QVariantList &row = in.rows[r];
         if (row.size() != in.columns.size())
             return fail(error, u"%1, row %2: %3 values, but the table has %4 columns."_s.arg(where).arg(r + 1).arg(row.size()).arg(in.columns.size()));
-        for (int i = 0; i < row.size(); ++i) {
-            const Column &c = in.columns[i];
-            if (row[i].isNull()) {
-                values[i] = QByteArray();
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            values[i] = std::nullopt;
+            if (row[i].isNull())
                 continue;
-            }
-            QByteArray fixed(out->columns[i].fixed ? out->columns[i].length : 0, '\0');
-            QByteArray var;
-            const QString p = encodeValue(c, row[i], &fixed, &var);
+            QByteArray bytes;
+            const QString p = encodeValue(in.columns[i], row[i], in.textForm, &bytes);
             if (!p.isEmpty())
-                return fail(error, u"%1, row %2, column '%3': %4."_s.arg(where).arg(r + 1).arg(c.name, p));
-            values[i] = out->columns[i].fixed ? fixed : (var.isNull() ? QByteArray("") : var);
+                return fail(error, u"%1, row %2, column '%3': %4."_s.arg(where).arg(r + 1).arg(in.columns[i].name, p));
+            // A Yes/No column's No is its bit left clear.
+            if (in.columns[i].type != ColumnType::YesNo || !bytes.isNull())
+                values[i] = bytes;
         }
-        QByteArray encoded = encodeRow(*out, values);
-        if (encoded.size() > MaxRowSize)
-            return fail(error, u"%1, row %2: the row takes %3 bytes, more than the %4 a row can hold."_s.arg(where).arg(r + 1).arg(encoded.size()).arg(MaxRowSize));
-        out->rows.append(std::move(encoded));
+        const int held = r < in.rowsBeforeAddition ? firstAdded : int(in.columns.size());
+        QByteArray encoded = Jet4::encodeRow(all, values, held, def.varColumns > 0);
+        if (encoded.size() > Jet4::MaxRowSize)
+            return fail(error, u"%1, row %2: the row takes %3 bytes, more than the %4 a row can hold."_s.arg(where).arg(r + 1).arg(encoded.size()).arg(Jet4::MaxRowSize));
+        const RowFate fate = r < in.fates.size() ? in.fates[r] : RowFate::Live;
+        live += isDeleted(fate) ? 0 : 1;
+        placeRow(*out, std::move(encoded), fate);
     }
+    def.rowCount = in.storedRowCount.value_or(live);
     return true;
 }
 
@@ -567,8 +540,8 @@ QString valueProblem(const Column &column, const QVariant &value)
 {
     if (value.isNull())
         return {};
-    QByteArray fixed(8, '\0'), var;
-    return encodeValue(column, value, &fixed, &var);
+    QByteArray bytes;
+    return encodeValue(column, value, Jet4::TextForm::Compressed, &bytes);
 }
 
 QString typeName(const Column &column)
@@ -580,6 +553,10 @@ QString typeName(const Column &column)
     case ColumnType::Byte: return u"byte"_s;
     case ColumnType::Double: return u"double"_s;
     case ColumnType::Single: return u"single"_s;
+    case ColumnType::Currency: return u"currency"_s;
+    case ColumnType::YesNo: return u"yesno"_s;
+    case ColumnType::DateTime: return u"datetime"_s;
+    case ColumnType::Memo: return u"memo"_s;
     }
     return {};
 }
@@ -605,42 +582,62 @@ QByteArray databaseImage(const Database &db, QString *error)
         JetTable jt;
         if (!buildTable(t, &jt, error))
             return {};
-        if (names.contains(t.name.toCaseFolded())) {
+        const bool dropped = isDeleted(t.catalogFate);
+        if (!dropped && names.contains(t.name.toCaseFolded())) {
             fail(error, u"The table '%1' is there twice."_s.arg(t.name));
             return {};
         }
-        names.insert(t.name.toCaseFolded());
+        if (!dropped)
+            names.insert(t.name.toCaseFolded());
         tables.append(std::move(jt));
+    }
+    for (const CatalogObject &o : db.objects) {
+        if (const QString p = nameProblem(o.name); !p.isEmpty()) {
+            fail(error, u"The object name '%1' %2."_s.arg(o.name, p));
+            return {};
+        }
     }
 
     // Page plan: 0 header, 1 global usage map, 2 catalog definition, then the pages holding
     // two usage maps per table (catalog first), each user table's definition followed by its
     // data pages, the catalog's data pages, and last any bitmap pages of reference maps.
-    JetTable catalog = catalogDefinition();
-    catalog.tdefPage = 2;
+    JetTable catalog;
+    catalog.name = u"MSysObjects"_s;
+    catalog.def = catalogDefinition();
+    catalog.tdefPage = Jet4::CatalogDefinitionPage;
     const int mapRows = 2 * int(tables.size() + 1);
-    const int mapsPerPage = std::min(MaxRowsPerPage, (PageSize - DataPageHeader) / (UsageMapSize + 2));
+    const int mapsPerPage = std::min(Jet4::MaxRowsPerPage, (PageSize - Jet4::DataPageHeaderSize) / Jet4::rowSpace(Jet4::UsageMapSize));
     const int mapPages = (mapRows + mapsPerPage - 1) / mapsPerPage;
     qint64 next = 3 + mapPages;
+    const auto layOut = [&next](JetTable &t) {
+        t.beforeCounts = packRows(t.movedBefore);
+        t.mainCounts = packRows(t.main);
+        t.afterCounts = packRows(t.movedAfter);
+        t.firstDataPage = quint32(next);
+        next += t.pageCount();
+    };
     for (JetTable &t : tables) {
-        t.tdefPage = int(next++);
-        t.pageRowCounts = packRows(t.rows);
-        t.firstDataPage = int(next);
-        next += t.pageRowCounts.size();
+        t.tdefPage = quint32(next++);
+        layOut(t);
         if (next * PageSize > MaxFileSize) {
             fail(error, u"The database would be larger than the 2 GB a file can hold."_s);
             return {};
         }
     }
-    catalog.rows.append(catalogRow(catalog, 0x0F000001, 0x0F000000, u"Tables"_s, 3, SystemFlag));
-    catalog.rows.append(catalogRow(catalog, 0x0F000002, 0x0F000000, u"Databases"_s, 3, SystemFlag));
-    catalog.rows.append(catalogRow(catalog, 0x0F000003, 0x0F000000, u"Relationships"_s, 3, SystemFlag));
-    catalog.rows.append(catalogRow(catalog, 2, 0x0F000001, u"MSysObjects"_s, 1, SystemFlag));
+    const auto addCatalogRow = [&catalog](quint32 id, quint32 parent, const QString &name, qint16 type, quint32 flags,
+                                          quint16 rowFlags = 0) {
+        catalog.main.append({catalogRow(catalog.def, id, parent, name, type, flags), rowFlags});
+    };
+    addCatalogRow(TablesContainer, ContainersParent, u"Tables"_s, 3, SystemObjectFlags);
+    addCatalogRow(0x0F000002, ContainersParent, u"Databases"_s, 3, SystemObjectFlags);
+    addCatalogRow(0x0F000003, ContainersParent, u"Relationships"_s, 3, SystemObjectFlags);
+    addCatalogRow(Jet4::CatalogDefinitionPage, TablesContainer, u"MSysObjects"_s, 1, SystemObjectFlags);
     for (const JetTable &t : tables)
-        catalog.rows.append(catalogRow(catalog, quint32(t.tdefPage), 0x0F000001, t.name, 1, 0));
-    catalog.pageRowCounts = packRows(catalog.rows);
-    catalog.firstDataPage = int(next);
-    next += catalog.pageRowCounts.size();
+        addCatalogRow(t.tdefPage, TablesContainer, t.name, 1, t.catalogFlags, t.catalogRowFlags);
+    for (qsizetype i = 0; i < db.objects.size(); ++i)
+        addCatalogRow(FirstObjectId + quint32(i), TablesContainer, db.objects[i].name, db.objects[i].type, db.objects[i].flags);
+    catalog.def.rowCount = quint32(catalog.main.size());
+    layOut(catalog);
 
     QList<JetTable *> all{&catalog};
     for (JetTable &t : tables)
@@ -648,15 +645,15 @@ QByteArray databaseImage(const Database &db, QString *error)
     for (JetTable *t : all) {
         if (!needsReferenceMap(*t))
             continue;
-        t->bitmapPages = QList<int>(RefMapEntries, 0);
-        const int firstEntry = t->firstDataPage / RefPagesPerBitmap;
-        const int lastEntry = (t->firstDataPage + int(t->pageRowCounts.size()) - 1) / RefPagesPerBitmap;
-        for (int e = firstEntry; e <= lastEntry; ++e) {
-            if (e >= RefMapEntries) {
+        t->bitmapPages = QList<quint32>(Jet4::ReferenceMapEntries, 0);
+        const quint32 firstEntry = t->firstDataPage / Jet4::PagesPerBitmapPage;
+        const quint32 lastEntry = (t->firstDataPage + quint32(t->pageCount()) - 1) / Jet4::PagesPerBitmapPage;
+        for (quint32 e = firstEntry; e <= lastEntry; ++e) {
+            if (e >= quint32(Jet4::ReferenceMapEntries)) {
                 fail(error, u"The database would be larger than the 2 GB a file can hold."_s);
                 return {};
             }
-            t->bitmapPages[e] = int(next++);
+            t->bitmapPages[e] = quint32(next++);
         }
     }
     if (next * PageSize > MaxFileSize) {
@@ -665,70 +662,61 @@ QByteArray databaseImage(const Database &db, QString *error)
     }
 
     QByteArray image(next * PageSize, '\0');
-
-    // Header page.
-    image[0x00] = 0x00;
-    image[0x01] = 0x01;
-    std::memcpy(image.data() + 0x04, "Standard Jet DB", 16);
-    image[0x14] = 0x01;
-    QByteArray masked(128, '\0'); // file offsets 0x18..0x97
-    auto at = [](int fileOffset) { return fileOffset - 0x18; };
-    put16(masked, at(0x3C), 1252);
-    const qint32 whole = qint32(std::trunc(db.creationDate));
-    quint8 m[4];
-    qToLittleEndian(whole, m);
-    QByteArray pw = utf16le(db.password);
-    pw.resize(40, '\0');
-    for (int i = 0; i < 40; ++i)
-        masked[at(0x42) + i] = char(quint8(pw[i]) ^ m[i % 4]);
-    put16(masked, at(0x6E), 0x0409);
-    quint64 dateBits;
-    std::memcpy(&dateBits, &db.creationDate, 8);
-    qToLittleEndian(dateBits, masked.data() + at(0x72));
-    const std::array<quint8, 128> keys = headerKeyStream();
-    for (int i = 0; i < 128; ++i)
-        image[0x18 + i] = char(quint8(masked[i]) ^ keys[i]);
+    Jet4::Header header;
+    header.password = db.password;
+    header.created = db.creationDate;
+    std::memcpy(image.data(), Jet4::encodeHeader(header).constData(), PageSize);
 
     // Global usage map: no free pages.
-    writeDataPage(image, 1, 0, {QByteArray(UsageMapSize, '\0')}, 0, 1);
+    putPages(image, 1, 0, {{QByteArray(Jet4::UsageMapSize, '\0'), 0}}, {1});
 
-    QList<QByteArray> maps;
+    QList<Jet4::PageRow> maps;
     for (const JetTable *t : all) {
-        const QList<int> pages = dataPagesOf(*t);
+        const QList<quint32> pages = dataPagesOf(*t);
         if (t->bitmapPages.isEmpty()) {
-            maps.append(inlineMap(pages));
+            maps.append({Jet4::encodeInlineMap(pages), 0});
         } else {
-            QByteArray ref(UsageMapSize, '\0');
-            ref[0] = 0x01;
-            for (int e = 0; e < RefMapEntries; ++e)
-                put32(ref, 1 + 4 * e, quint32(t->bitmapPages[e]));
-            maps.append(ref);
-            for (int p : pages) {
-                const int e = p / RefPagesPerBitmap, bit = p % RefPagesPerBitmap;
-                const int base = t->bitmapPages[e] * PageSize;
-                image[base] = 0x05;
-                image[base + 1] = 0x01;
-                image[base + 4 + bit / 8] = char(quint8(image[base + 4 + bit / 8]) | (1u << (bit % 8)));
+            maps.append({Jet4::encodeReferenceMap(t->bitmapPages), 0});
+            for (const quint32 p : pages) {
+                QByteArray bitmap = image.mid(qint64(t->bitmapPages[p / Jet4::PagesPerBitmapPage]) * PageSize, PageSize);
+                Jet4::markInBitmapPage(bitmap, p);
+                std::memcpy(image.data() + qint64(t->bitmapPages[p / Jet4::PagesPerBitmapPage]) * PageSize,
+                            bitmap.constData(), PageSize);
             }
         }
-        maps.append(inlineMap(pages.isEmpty() ? QList<int>() : QList<int>{pages.last()}));
+        maps.append({Jet4::encodeInlineMap(pages.isEmpty() ? QList<quint32>() : QList<quint32>{pages.last()}), 0});
     }
-    for (int p = 0; p < mapPages; ++p) {
-        const int first = p * mapsPerPage;
-        writeDataPage(image, 3 + p, 0, maps, first, std::min(mapsPerPage, int(maps.size()) - first));
-    }
+    QList<int> mapCounts;
+    for (int p = 0; p < mapPages; ++p)
+        mapCounts.append(std::min(mapsPerPage, int(maps.size()) - p * mapsPerPage));
+    putPages(image, 3, 0, maps, mapCounts);
 
-    for (int k = 0; k < all.size(); ++k) {
-        const JetTable &t = *all[k];
-        const auto mapPointer = [&](int row) {
-            return quint32(((3 + row / mapsPerPage) << 8) | (row % mapsPerPage));
+    for (qsizetype k = 0; k < all.size(); ++k) {
+        JetTable &t = *all[k];
+        const auto mapPointer = [&](qsizetype row) {
+            return Jet4::rowPointer(quint32(3 + row / mapsPerPage), int(row % mapsPerPage));
         };
-        writeTdef(image, t, mapPointer(2 * k), mapPointer(2 * k + 1));
-        int first = 0;
-        for (int i = 0; i < t.pageRowCounts.size(); ++i) {
-            writeDataPage(image, t.firstDataPage + i, quint32(t.tdefPage), t.rows, first, t.pageRowCounts[i]);
-            first += t.pageRowCounts[i];
+        t.def.ownedPages = mapPointer(2 * k);
+        t.def.freeSpacePages = mapPointer(2 * k + 1);
+        const QByteArray tdef = Jet4::tableDefPages(Jet4::encodeTableDef(t.def), {t.tdefPage}).first();
+        std::memcpy(image.data() + qint64(t.tdefPage) * PageSize, tdef.constData(), PageSize);
+
+        const quint32 beforePage = t.firstDataPage;
+        const quint32 mainPage = beforePage + quint32(t.beforeCounts.size());
+        const quint32 afterPage = mainPage + quint32(t.mainCounts.size());
+        for (const auto &[row, target] : std::as_const(t.moves)) {
+            const quint32 at = target >= 0 ? placeOf(t.afterCounts, afterPage, target)
+                                           : placeOf(t.beforeCounts, beforePage, -1 - target);
+            QByteArray &pointer = t.main[row].bytes;
+            pointer[0] = char(Jet4::rowOf(at));
+            const quint32 page = Jet4::pageOf(at);
+            pointer[1] = char(page);
+            pointer[2] = char(page >> 8);
+            pointer[3] = char(page >> 16);
         }
+        putPages(image, beforePage, t.tdefPage, t.movedBefore, t.beforeCounts);
+        putPages(image, mainPage, t.tdefPage, t.main, t.mainCounts);
+        putPages(image, afterPage, t.tdefPage, t.movedAfter, t.afterCounts);
     }
     return image;
 }

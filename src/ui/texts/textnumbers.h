@@ -11,6 +11,10 @@ inline constexpr int TitleMessage = 172;   // "Správa"
 inline constexpr int TitleWarning = 174;   // "Upozornenie !!!"
 inline constexpr int TitleError = 183;     // "Chyba !!!"
 
+// The application title, and the caption of the login's button.
+inline constexpr int Ok = 192;                // "Ok"
+inline constexpr int ApplicationTitle = 195;  // "Morenda"
+
 // Evaluation.
 inline constexpr int YearMissing = 171;
 inline constexpr int AthleticsWrong = 196;
@@ -85,5 +89,11 @@ inline constexpr int OtherPupilsLeftOut = 344;    // %1: how many records
 inline constexpr int ReportPupilUsage = 345;      // the usage line of --pupil
 inline constexpr int ReportPupilDescription = 346;
 inline constexpr int ReportPupilWithYear = 347;
+// The help menu and the window about the program.
+inline constexpr int MenuHelp = 245;       // "&Pomocník"
+inline constexpr int MenuAbout = 246;      // "&O programe"
+inline constexpr int AboutTitle = 247;     // "O programe"
+inline constexpr int AboutVersion = 248;   // "Verzia %1"
+inline constexpr int AboutFolder = 249;    // "Priečinok programu:"
 
 } // namespace TextNo
