@@ -12,6 +12,7 @@ packages=(
     clang-14 libclang-rt-14-dev
     qt6-translations-l10n
     fonts-liberation locales xvfb xauth
+    poppler-utils
 )
 # The writer's tests read its files back with an npm package; Debian's node only if none is there.
 if ! command -v npm >/dev/null 2>&1; then

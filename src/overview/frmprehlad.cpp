@@ -2,12 +2,15 @@
 
 #include <QCollator>
 #include <QComboBox>
+#include <QDate>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -15,6 +18,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "overview/classpdf.h"
 #include "report/output.h"
 #include "ui/messageboxes.h"
 #include "ui/texts/textnumbers.h"
@@ -104,6 +108,10 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     lblHladat->setBuddy(m_txtHladat);
     auto *cmdUlozitCsv = new QPushButton(LoadText(TextNo::OverviewSaveCsv), this);
     cmdUlozitCsv->setObjectName(QStringLiteral("cmdUlozitCsv"));
+    auto *cmdUlozitPdf = new QPushButton(LoadText(TextNo::OverviewSavePdf), this);
+    cmdUlozitPdf->setObjectName(QStringLiteral("cmdUlozitPdf"));
+    auto *cmdTlacit = new QPushButton(LoadText(TextNo::OverviewPrint), this);
+    cmdTlacit->setObjectName(QStringLiteral("cmdTlacit"));
 
     auto *tools = new QHBoxLayout;
     tools->addWidget(lblHladat);
@@ -111,6 +119,8 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     tools->addWidget(m_cmbRocnik);
     tools->addStretch();
     tools->addWidget(cmdUlozitCsv);
+    tools->addWidget(cmdUlozitPdf);
+    tools->addWidget(cmdTlacit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(m_grdPrehlad, 1);
@@ -133,13 +143,16 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     // Activated is a double click and Enter alike.
     connect(m_grdPrehlad, &QTableView::activated, this, &FrmPrehlad::chooseRow);
     connect(cmdUlozitCsv, &QPushButton::clicked, this, &FrmPrehlad::saveCsv);
+    connect(cmdUlozitPdf, &QPushButton::clicked, this, &FrmPrehlad::savePdf);
+    connect(cmdTlacit, &QPushButton::clicked, this, &FrmPrehlad::print);
 }
 
 FrmPrehlad::~FrmPrehlad() = default;
 
-void FrmPrehlad::showClass(const Overview::ClassOverview &overview)
+void FrmPrehlad::showClass(const Overview::ClassOverview &overview, const QString &folderName)
 {
     m_class = overview;
+    m_folderName = folderName;
     m_model->removeRows(0, m_model->rowCount());
     QStringList years;
     for (qsizetype line = 0; line < m_class.pupils.size(); ++line) {
@@ -198,10 +211,46 @@ void FrmPrehlad::saveCsv()
 {
     const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSaveCsv), QString(),
                                                       QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (!ReportOutput::write(path, Overview::classCsv(shownPupils())))
+    if (!path.isEmpty())
+        exportCsv(path);
+}
+
+void FrmPrehlad::savePdf()
+{
+    const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSavePdf), QString(),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        exportPdf(path);
+}
+
+bool FrmPrehlad::exportCsv(const QString &path)
+{
+    const bool written = ReportOutput::write(path, Overview::classCsv(shownPupils()));
+    exported(written, path);
+    return written;
+}
+
+bool FrmPrehlad::exportPdf(const QString &path)
+{
+    const QByteArray pdf = ClassPdf::pdf({shownPupils(), m_class.problems, m_folderName, QDate::currentDate()});
+    const bool written = !pdf.isEmpty() && ReportOutput::write(path, pdf);
+    exported(written, path);
+    return written;
+}
+
+void FrmPrehlad::exported(bool written, const QString &path)
+{
+    if (!written)
         MessageBoxes::show({MsgKind::Error, TextNo::ReportNotWritten, TextNo::TitleError}, this, path);
+}
+
+void FrmPrehlad::print()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ClassPdf::print(printer, {shownPupils(), m_class.problems, m_folderName, QDate::currentDate()});
 }
 
 std::optional<Overview::ClassOverview> readClassShowingProgress(const QString &folder,

@@ -27,12 +27,17 @@ public:
     explicit FrmPrehlad(QWidget *parent = nullptr);
     ~FrmPrehlad() override;
 
-    // Shows the class in place of what the window showed; filter and year stay as chosen
-    // while the year is still there.
-    void showClass(const Overview::ClassOverview &overview);
+    // Shows the class of the folder in place of what the window showed; filter and year
+    // stay as chosen while the year is still there.
+    void showClass(const Overview::ClassOverview &overview, const QString &folderName);
 
     // The pupils the table shows now (filter and year applied), in the report's order.
     QList<Overview::PupilLine> shownPupils() const;
+
+    // The shown pupils as CSV or PDF into path (what the buttons do once a file is chosen);
+    // a failure is reported in a message box and leaves the file as it was.
+    bool exportCsv(const QString &path);
+    bool exportPdf(const QString &path);
 
 signals:
     // A double click or Enter on a pupil's line: the header as the open dialog fills it.
@@ -41,9 +46,13 @@ signals:
 private:
     void chooseRow(const QModelIndex &index);
     void saveCsv();
+    void savePdf();
+    void print();
+    void exported(bool written, const QString &path);
     void refilter();
 
     Overview::ClassOverview m_class;
+    QString m_folderName;
     QLineEdit *m_txtHladat;
     QComboBox *m_cmbRocnik;
     QTableView *m_grdPrehlad;

@@ -1,6 +1,7 @@
 #include "report/command.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include "limitsdb/limittables.h"
 #include "limitsdb/settings.h"
 #include "overview/classoverview.h"
+#include "overview/classpdf.h"
 #include "progress/pupilprogress.h"
 #include "report/options.h"
 #include "report/output.h"
@@ -47,8 +49,17 @@ QStringList argumentsOf(int argc, char **argv)
     return arguments;
 }
 
+// The command speaks only through its own messages; what Qt's platform layers say about the
+// session (no runtime folder, no session bus) means nothing to a report.
+void dropToolkitChatter(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        complain(message);
+}
+
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv, bool draws)
 {
+    qInstallMessageHandler(dropToolkitChatter);
     if (!draws)
         return std::make_unique<QCoreApplication>(argc, argv);
     // Drawing a PDF needs fonts, not a screen: the offscreen platform needs no display.
@@ -58,7 +69,8 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv, bool d
 
 bool writeReport(const QString &target, const QByteArray &bytes)
 {
-    if (ReportOutput::write(target, bytes))
+    // No bytes: the report could not be drawn; nothing is written in its place.
+    if (!bytes.isEmpty() && ReportOutput::write(target, bytes))
         return true;
     complain(LoadText(TextNo::ReportNotWritten).arg(target));
     return false;
@@ -153,6 +165,10 @@ int run(int argc, char **argv)
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, Overview::classCsv(pupils)) && written;
+    if (options.pdf) {
+        const ClassPdf::Content content{pupils, overview->problems, QDir(*folder).dirName(), QDate::currentDate()};
+        written = writeReport(*options.pdf, ClassPdf::pdf(content)) && written;
+    }
     return written ? Written : Failed;
 }
 

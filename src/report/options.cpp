@@ -21,6 +21,7 @@ constexpr Known KnownOptions[] = {
     {u"--help", Option::Help, false},   {u"-h", Option::Help, false},     {u"--version", Option::Version, false},
     {u"-v", Option::Version, false},
     {u"--folder", Option::Folder, true}, {u"--year", Option::Year, true}, {u"--csv", Option::Csv, true},
+    {u"--pdf", Option::Pdf, true},
     {u"--pupil", Option::Pupil, true},
 };
 

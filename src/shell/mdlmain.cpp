@@ -1,5 +1,6 @@
 #include "mdlmain.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -203,7 +204,7 @@ void MdlMain::mnuPrehladTriedy_Click()
         m_frmPrehlad->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_frmPrehlad, &FrmPrehlad::pupilChosen, this, &MdlMain::openPupil);
     }
-    m_frmPrehlad->showClass(*overview);
+    m_frmPrehlad->showClass(*overview, QDir(m_programFolder).dirName());
     m_frmPrehlad->show();
     m_frmPrehlad->raise();
     m_frmPrehlad->activateWindow();

@@ -1,5 +1,8 @@
 #include <QDir>
+#include <QDate>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +22,7 @@ private slots:
     void initTestCase();
     void classCsv();
     void oneYear();
+    void classPdf();
     void statuses_data();
     void statuses();
     void helpAndVersion();
@@ -138,6 +142,76 @@ void TestClassReport::oneYear()
     QCOMPARE(none.out, csvOf({Header}));
 }
 
+namespace {
+
+// The text of each page of a PDF, through pdftotext (poppler-utils).
+QStringList pdfPages(const QString &path)
+{
+    QProcess process;
+    process.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace
+
+void TestClassReport::classPdf()
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed; scripts/setup.sh installs it");
+    QTemporaryDir out;
+    const QString pdf = out.filePath(u"trieda.pdf"_s);
+    const QString csv = out.filePath(u"trieda.csv"_s);
+    const ClassFolder::Run run = ClassFolder::report({u"--folder"_s, folder(), u"--pdf"_s, pdf, u"--csv"_s, csv});
+    QCOMPARE(run.status, 0);
+    QVERIFY(QFile::exists(csv));
+
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 3);
+    const QString folderName = QDir(folder()).dirName();
+    const QString date = QDate::currentDate().toString(u"d. M. yyyy"_s);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString &page = pages.at(i);
+        QVERIFY2(page.contains(u"Prehľad triedy"_s) && page.contains(folderName) && page.contains(date), qPrintable(page));
+        QVERIFY2(page.contains(QRegularExpression(u"%1\\s*/\\s*3\\s*$"_s.arg(i + 1))), qPrintable(page));
+    }
+    // One year to a page, each pupil's line with its final mark, the chart of the marks.
+    const auto line = [](const QString &page, const QString &start, const QString &mark) {
+        const QRegularExpression row(u"^\\s*"_s + QRegularExpression::escape(start) + u"\\s.*\\s"_s + mark
+                                     + u"\\s+\\d+\\s+\\S+\\.txt\\s*$"_s,
+                                     QRegularExpression::MultilineOption);
+        return page.contains(row);
+    };
+    QVERIFY(pages.at(0).contains(u"Ročník 6"_s));
+    QVERIFY(!pages.at(0).contains(u"Ročník 7"_s));
+    QVERIFY(line(pages.at(0), u"Mária"_s, u"2"_s));
+    QVERIFY(pages.at(0).contains(u"Výsledná známka"_s));
+    QVERIFY(pages.at(1).contains(u"Ročník 7"_s));
+    const QList<std::pair<QString, QString>> marks = {
+        {u"Ján"_s, u"1"_s}, {u"Eva"_s, u"2"_s}, {u"Peter"_s, u"2"_s}, {u"Ivan"_s, u"2"_s},
+        {u"Zuzana"_s, u"1"_s}, {u"Ďurko"_s, u"2"_s}, {u"Ľubo"_s, u"1"_s}, {u"Oto"_s, u"2"_s}};
+    for (const auto &[name, mark] : marks)
+        QVERIFY2(line(pages.at(1), name, mark), qPrintable(name));
+    QVERIFY(!pages.at(1).contains(u"Ročník 8"_s));
+    // The last year shares its page with the list of files that give no pupil.
+    QVERIFY(pages.at(2).contains(u"Ročník 8"_s));
+    QVERIFY(line(pages.at(2), u"Adam"_s, u"2"_s));
+    QVERIFY(pages.at(2).contains(u"Nečitateľné súbory:"_s));
+    QVERIFY(pages.at(2).contains(u"fifo_ziak_7.txt: nie je obyčajný súbor"_s));
+
+    // To standard output as well, and the same pages.
+    const ClassFolder::Run toStdout = ClassFolder::report({u"--folder"_s, folder(), u"--pdf"_s, u"-"_s});
+    QCOMPARE(toStdout.status, 0);
+    QVERIFY(toStdout.out.startsWith("%PDF-"));
+    const QString copy = out.filePath(u"kopia.pdf"_s);
+    QVERIFY(ClassFolder::writeFile(copy, toStdout.out));
+    QCOMPARE(pdfPages(copy), pages);
+}
+
 void TestClassReport::statuses_data()
 {
     QTest::addColumn<QString>("setup"); // the folder: "class", "no database", "wrong password"
@@ -157,6 +231,8 @@ void TestClassReport::statuses_data()
                                  << u"Problém s databázou. Chýba súbor Morenda.mdb"_s;
     QTest::newRow("wrong database password") << u"wrong password"_s << QStringList{u"--csv"_s, u"-"_s} << 1
                                              << u"Problém s databázou. Chýba súbor Morenda.mdb"_s;
+    QTest::newRow("both to standard output") << u"class"_s << QStringList{u"--csv"_s, u"-"_s, u"--pdf"_s, u"-"_s} << 2
+                                             << u"Na štandardný výstup (-) môže ísť iba jeden z výstupov."_s + usage;
     QTest::newRow("output into a missing folder") << u"class"_s << QStringList{u"--csv"_s, u"/nonexistent/x.csv"_s}
                                                   << 1 << u"Súbor /nonexistent/x.csv sa nedá zapísať."_s;
 }
