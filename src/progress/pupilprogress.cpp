@@ -150,6 +150,30 @@ QByteArray progressCsv(const Progress &progress)
     return csv.bytes();
 }
 
+QStringList tableHeaders()
+{
+    const QStringList areas = ReportText::areaHeaders();
+    QStringList headers{LoadText(TextNo::ColumnRecord)};
+    for (int row = 1; row <= RowsPerArea; ++row)
+        headers << areas.constFirst() + u' ' + QString::number(row);
+    return headers + areas;
+}
+
+QStringList tableCells(const Record &record, bool twoLines)
+{
+    QStringList cells{QString::number(record.number)};
+    for (int row = 0; row < RowsPerArea; ++row) {
+        const AthleticsRow athletics = athleticsRow(record, row);
+        QString cell = athletics.discipline;
+        if (!athletics.performance.isEmpty())
+            cell += (cell.isEmpty() ? QString() : twoLines ? u"\n"_s : u": "_s) + athletics.performance;
+        if (!athletics.mark.isEmpty())
+            cell += u" → "_s + athletics.mark;
+        cells << cell;
+    }
+    return cells + ReportText::areaFields(record.evaluated);
+}
+
 QString displayName(const Pupil &pupil)
 {
     return ReportText::displayName(pupil.meno.toLower()) + u' ' + ReportText::displayName(pupil.priezvisko.toLower());

@@ -83,6 +83,12 @@ struct AthleticsRow
 };
 AthleticsRow athleticsRow(const Record &record, int row);
 
+// The table of the window and the document: the record's number, each athletics row in one
+// cell ("60m: 9.4 → 1", or on two lines, the discipline above), the verdicts of the five areas
+// and the final mark.
+QStringList tableHeaders();
+QStringList tableCells(const Record &record, bool twoLines = false);
+
 // The pupil's name as the reports write it ("Ján Cibuľa").
 QString displayName(const Pupil &pupil);
 

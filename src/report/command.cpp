@@ -14,6 +14,8 @@
 #include "limitsdb/settings.h"
 #include "overview/classoverview.h"
 #include "overview/classpdf.h"
+#include "progress/progresscharts.h"
+#include "progress/progressdocument.h"
 #include "progress/pupilprogress.h"
 #include "report/options.h"
 #include "report/output.h"
@@ -89,7 +91,8 @@ QString pupilFilePath(const QString &given, const QString &folder)
 }
 
 // The progress of the pupil whose sheet file --pupil names.
-int writePupil(const ReportOptions::Options &options, const QString &folder, const Evaluation::MarkLookup &lookup)
+int writePupil(const ReportOptions::Options &options, const QString &folder, const Evaluation::MarkLookup &lookup,
+               Adodb::Connection &conn, QString &lastSql)
 {
     const QString path = pupilFilePath(*options.pupil, folder);
     const std::optional<PupilProgress::Pupil> pupil = PupilProgress::pupilOfFileName(QFileInfo(path).fileName());
@@ -107,6 +110,12 @@ int writePupil(const ReportOptions::Options &options, const QString &folder, con
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, PupilProgress::progressCsv(progress)) && written;
+    if (options.pdf) {
+        const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(conn, pupil->rocnik, lastSql);
+        const ProgressDocument::Content content{progress, ProgressCharts::progressCharts(progress, limits),
+                                                QDate::currentDate()};
+        written = writeReport(*options.pdf, ProgressDocument::pdf(content)) && written;
+    }
     return written ? Written : Failed;
 }
 
@@ -151,7 +160,7 @@ int run(int argc, char **argv)
         return LimitsDb::LookupMark(dbaza.Conn, title, year, performance, lastSql);
     };
     if (options.pupil) {
-        const int status = writePupil(options, *folder, lookup);
+        const int status = writePupil(options, *folder, lookup, dbaza.Conn, lastSql);
         dbaza.Disconnect();
         return status;
     }

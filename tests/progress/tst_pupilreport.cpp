@@ -1,5 +1,8 @@
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +23,7 @@ private slots:
     void fileMadeOnWindows();
     void lastRecordCutShort();
     void sharedFile();
+    void pdf();
     void statuses_data();
     void statuses();
 
@@ -171,6 +175,51 @@ void TestPupilReport::sharedFile()
     };
     QCOMPARE(run.out, csvOf({Header, line(1, u"11"_s, u"3"_s, u"nie"_s, u"2"_s), line(2, u"9"_s, u"1"_s, u"áno"_s, u"1"_s)}));
     QCOMPARE(run.err, u"morenda-report: a_b_c_7.txt: vynechané záznamy iných žiakov: 2\n"_s.toUtf8());
+}
+
+void TestPupilReport::pdf()
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed; scripts/setup.sh installs it");
+    QTemporaryDir out;
+    const QString pdf = out.filePath(u"vyvoj.pdf"_s);
+    const ClassFolder::Run run =
+        ClassFolder::report({u"--folder"_s, folder(), u"--pupil"_s, u"ján_cibuľa_7.txt"_s, u"--pdf"_s, pdf});
+    QCOMPARE(run.status, 0);
+
+    // The charts of 60m, the long jump and the final marks on the first page, the table on
+    // the second; the frame on both.
+    const QStringList pages = ClassFolder::pdfPages(pdf);
+    QCOMPARE(pages.size(), 2);
+    const QString date = QDate::currentDate().toString(u"d. M. yyyy"_s);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString &page = pages.at(i);
+        QVERIFY2(page.contains(u"Vývoj žiaka: Ján Cibuľa, Ročník 7"_s) && page.contains(u"ján_cibuľa_7.txt"_s)
+                     && page.contains(date),
+                 qPrintable(page));
+        QVERIFY2(page.contains(QRegularExpression(u"%1\\s*/\\s*2\\s*$"_s.arg(i + 1))), qPrintable(page));
+    }
+    for (const QString &title : {u"60m"_s, u"Skok do diaľky"_s, u"Výsledná známka"_s})
+        QVERIFY2(pages.at(0).contains(title), qPrintable(title));
+    QVERIFY(!pages.at(0).contains(u"Záznam"_s));
+    for (const QString &cell : {u"Záznam"_s, u"11 → 3"_s, u"10,2 → 2"_s, u"395 → 0"_s, u"9,55 → 0"_s, u"5:53"_s})
+        QVERIFY2(pages.at(1).contains(cell), qPrintable(cell));
+    // Each record's verdicts and final mark, at the end of its line.
+    const QStringList ends = {u"nie\\s+áno\\s+áno\\s+áno\\s+áno\\s+2"_s, u"áno\\s+áno\\s+áno\\s+áno\\s+áno\\s+1"_s,
+                              u"áno\\s+áno\\s+nie\\s+áno\\s+3"_s};
+    for (const QString &end : ends)
+        QVERIFY2(pages.at(1).contains(QRegularExpression(end + u"\\s*$"_s, QRegularExpression::MultilineOption)),
+                 qPrintable(end));
+
+    // A record cut short is named under the table.
+    const QByteArray bytes = ClassFolder::bytesOf(fiveSavesOf(u"oto"_s, u"zeman"_s));
+    QVERIFY(ClassFolder::writeFile(file(u"oto_zeman_7.txt"_s), bytes.left(bytes.size() / 2)));
+    const ClassFolder::Run cut = ClassFolder::report({u"--folder"_s, folder(), u"--pupil"_s, u"oto_zeman_7.txt"_s,
+                                                      u"--pdf"_s, u"-"_s});
+    QCOMPARE(cut.status, 0);
+    QVERIFY(cut.out.startsWith("%PDF-"));
+    QVERIFY(ClassFolder::writeFile(pdf, cut.out));
+    QVERIFY(ClassFolder::pdfPages(pdf).constLast().contains(u"oto_zeman_7.txt: záznam 3 je neúplný alebo poškodený"_s));
 }
 
 void TestPupilReport::statuses_data()
