@@ -2,11 +2,12 @@
 
 #include <QCollator>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 #include "platform/regularfile.h"
 #include "report/csv.h"
@@ -40,14 +41,20 @@ PupilLine lineOf(const PupilSheet &record, const Evaluation::MarkLookup &lookup)
     return line;
 }
 
-std::optional<FileFault> kindFault(const QString &path)
+bool isLink(const QByteArray &nativePath)
 {
-    switch (RegularFile::state(path)) {
+    struct stat info {};
+    return ::lstat(nativePath.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::optional<FileFault> kindFault(const QByteArray &nativePath)
+{
+    switch (RegularFile::state(nativePath)) {
     case RegularFile::State::Regular:
         return std::nullopt;
     case RegularFile::State::Missing:
         // Listed a moment ago: a link that leads nowhere, or a file removed since.
-        return QFileInfo(path).isSymLink() ? FileFault::DanglingLink : FileFault::Unreadable;
+        return isLink(nativePath) ? FileFault::DanglingLink : FileFault::Unreadable;
     case RegularFile::State::NotRegular:
         return FileFault::NotRegular;
     case RegularFile::State::Unreadable:
@@ -66,12 +73,12 @@ void readFile(const SheetFile::FolderEntry &entry, const Evaluation::MarkLookup 
         problem(FileFault::NoSheetName);
         return;
     }
-    if (const std::optional<FileFault> fault = kindFault(entry.path)) {
+    if (const std::optional<FileFault> fault = kindFault(entry.nativePath)) {
         problem(*fault);
         return;
     }
-    QFile file(entry.path);
-    if (RegularFile::open(file, QIODevice::ReadOnly) != RegularFile::State::Regular) {
+    QFile file;
+    if (RegularFile::open(file, QIODevice::ReadOnly, entry.nativePath) != RegularFile::State::Regular) {
         problem(FileFault::Unreadable);
         return;
     }
@@ -112,7 +119,7 @@ void readFile(const SheetFile::FolderEntry &entry, const Evaluation::MarkLookup 
         PupilLine line = lineOf(history.records.at(pupil.last), lookup);
         line.records = pupil.records;
         line.fileName = entry.name;
-        line.path = entry.path;
+        line.nativePath = entry.nativePath;
         overview.pupils.append(std::move(line));
     }
     if (history.fault)

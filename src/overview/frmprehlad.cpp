@@ -136,6 +136,7 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     m_grdPrehlad->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grdPrehlad->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grdPrehlad->verticalHeader()->hide();
+    m_grdPrehlad->verticalHeader()->setDefaultSectionSize(m_grdPrehlad->fontMetrics().height() + 6);
     // The report's order until a column is clicked.
     m_grdPrehlad->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_grdPrehlad->setSortingEnabled(true);

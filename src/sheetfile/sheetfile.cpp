@@ -13,6 +13,7 @@
 
 #include "evaluation/sheetlists.h"
 #include "platform/regularfile.h"
+#include "sheetfile/sheetfolder.h"
 #include "ui/texts/textnumbers.h"
 
 namespace SheetFile {
@@ -299,6 +300,19 @@ MsgAnswer show(const MessageSink &sink, MsgKind kind, int text, int title = 0)
 }
 
 } // namespace
+
+QString fromCodePage(const QByteArray &bytes)
+{
+    return decodeText(bytes);
+}
+
+std::optional<QByteArray> toCodePage(const QString &text)
+{
+    QByteArray bytes;
+    if (!appendEncoded(bytes, text))
+        return std::nullopt;
+    return bytes;
+}
 
 QString fileNameFor(const QString &meno, const QString &priezvisko, const QString &rocnik)
 {
@@ -629,12 +643,13 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
         return;
     }
 
-    lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
-    QFile file(lastFileName);
-    const bool existed = file.exists();
+    const PupilFile target = pupilFile(folder, fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    lastFileName = target.path;
+    QFile file;
+    const bool existed = RegularFile::state(target.nativePath) != RegularFile::State::Missing;
     // Only a regular file is ever appended to: a FIFO would block the window for good,
     // and a device or folder would take the record without keeping it.
-    if (RegularFile::open(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
+    if (RegularFile::open(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, target.nativePath)
         != RegularFile::State::Regular) {
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
         return;
@@ -644,6 +659,7 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
         // written into it meanwhile.
         const bool removable = !existed && file.size() == 0;
         file.close();
+        // A created file always bears the name as built, never a copied one's bytes.
         if (removable)
             QFile::remove(lastFileName);
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
@@ -661,10 +677,11 @@ void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, 
         show(sink, MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning);
         return;
     }
-    lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    const PupilFile source = pupilFile(folder, fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    lastFileName = source.path;
 
-    QFile file(lastFileName);
-    if (RegularFile::open(file, QIODevice::ReadOnly) != RegularFile::State::Regular) {
+    QFile file;
+    if (RegularFile::open(file, QIODevice::ReadOnly, source.nativePath) != RegularFile::State::Regular) {
         show(sink, MsgKind::Error, TextNo::ReadFailed, TextNo::TitleWarning);
         return;
     }

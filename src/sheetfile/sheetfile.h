@@ -24,6 +24,12 @@ inline constexpr int ValuesPerRecord = 35;
 
 using Evaluate = std::function<void(PupilSheet &)>;
 
+// Text in the code page of sheet files (Windows-1250), one byte a character.
+QString fromCodePage(const QByteArray &bytes);
+// The bytes of a text in the code page; nullopt when a character has none there or the text
+// holds a double quote.
+std::optional<QByteArray> toCodePage(const QString &text);
+
 // The file name (without folder) the header leads to: each field lower-cased, used as typed.
 QString fileNameFor(const QString &meno, const QString &priezvisko, const QString &rocnik);
 

@@ -125,20 +125,26 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morenda"));
     QApplication::setApplicationVersion(QStringLiteral(MORENDA_VERSION));
+    // The desktop entry's name: the desktop shows the entry's icon and name for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MORENDA_APP_ID));
     QApplication::setWindowIcon(Pictures::windowIcon());
     // Without the translations the standard buttons stay English; nothing else depends on them.
     ToolkitTexts::installSlovak();
 
+    // --help and --version have been answered; what is left is --folder.
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Grades a pupil's physical-education term."));
-    parser.addHelpOption();
-    parser.addVersionOption();
     const QCommandLineOption folderOption(
         QStringLiteral("folder"),
         QStringLiteral("Use DIR as the program folder (database, settings, sheet files)."),
         QStringLiteral("DIR"));
     parser.addOption(folderOption);
-    parser.process(app);
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+        const QString error = parser.errorText().isEmpty()
+            ? QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().constFirst())
+            : parser.errorText();
+        std::fprintf(stderr, "morenda: %s\n%s", qUtf8Printable(error), usage);
+        return 2;
+    }
 
     QString error;
     const std::optional<QString> folder = FolderChoice::programFolder(

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cstdio>
+
 #include "../shell/programfolder.h"
 #include "evaluation/pupilsheet.h"
 #include "sheetfile/sheetfile.h"
@@ -51,6 +53,16 @@ inline QByteArray bytesOf(const QList<PupilSheet> &records)
     for (const PupilSheet &r : records)
         bytes += SheetFile::encodeRecord(r).bytes;
     return bytes;
+}
+
+// A file whose name is given as the file system's bytes (Windows-1250 copied as it was).
+inline bool writeNative(const QString &folder, const QByteArray &name, const QByteArray &bytes)
+{
+    std::FILE *file = std::fopen((QFile::encodeName(folder) + '/' + name).constData(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file) == std::size_t(bytes.size());
+    return std::fclose(file) == 0 && written;
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)

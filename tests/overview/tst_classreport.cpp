@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "classfolder.h"
 
@@ -20,6 +21,7 @@ class TestClassReport final : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void classCsv();
     void oneYear();
     void classPdf();
@@ -63,6 +65,10 @@ void TestClassReport::initTestCase()
     QVERIFY(ClassFolder::save(f, {record(u"ďurko"_s, u"šimko"_s, u"7"_s, u"9.0"_s, 3)}));
     QVERIFY(ClassFolder::save(f, {record(u"ľubo"_s, u"žilka"_s, u"7"_s, u"9"_s)}));
     QVERIFY(ClassFolder::save(f, {record(u"jo;ana"_s, u"zeman"_s, u"7"_s, u"9"_s)}));
+    // jozef_šťastný_7.txt, its name in Windows-1250 bytes as a copy from Windows keeps it.
+    QVERIFY(ClassFolder::writeNative(f, "jozef_\x9a\x9d"
+                                        "astn\xfd_7.txt",
+                                     ClassFolder::bytesOf({record(u"jozef"_s, u"šťastný"_s, u"7"_s, u"9"_s)})));
     // A whole record, then one cut short: the pupil's line, and the file named.
     QVERIFY(ClassFolder::writeFile(QDir(f).filePath(u"oto_zeman_7.txt"_s),
                                    ClassFolder::bytesOf({record(u"oto"_s, u"zeman"_s, u"7"_s, u"9"_s, 4)})
@@ -86,6 +92,14 @@ void TestClassReport::initTestCase()
     QVERIFY(QDir(f).mkdir(u"priecinok_ziak_7.txt"_s));
 }
 
+void TestClassReport::cleanupTestCase()
+{
+    // A name that is no UTF-8 is beyond QTemporaryDir's own removal.
+    ::unlink((QFile::encodeName(folder()) + "/jozef_\x9a\x9d"
+                                            "astn\xfd_7.txt")
+                 .constData());
+}
+
 void TestClassReport::classCsv()
 {
     const QByteArray expected = csvOf({
@@ -99,6 +113,7 @@ void TestClassReport::classCsv()
         u"Ivan;Chovanec;7;nie;áno;áno;áno;áno;2;1;ivan_chovanec_7.txt"_s,
         u"Zuzana;Sýkora;7;áno;áno;áno;áno;áno;1;1;zuzana_sýkora_7.txt"_s,
         u"Ďurko;Šimko;7;áno;áno;áno;nie;áno;2;1;ďurko_šimko_7.txt"_s,
+        u"Jozef;Šťastný;7;áno;áno;áno;áno;áno;1;1;jozef_šťastný_7.txt"_s,
         u"\"Jo;ana\";Zeman;7;áno;áno;áno;áno;áno;1;1;\"jo;ana_zeman_7.txt\""_s,
         u"Oto;Zeman;7;áno;áno;áno;nie;áno;2;1;oto_zeman_7.txt"_s,
         u"Ľubo;Žilka;7;áno;áno;áno;áno;áno;1;1;ľubo_žilka_7.txt"_s,
@@ -116,6 +131,8 @@ void TestClassReport::classCsv()
 
     const ClassFolder::Run toStdout = ClassFolder::report({u"--folder"_s, folder(), u"--csv"_s, u"-"_s});
     QCOMPARE(toStdout.status, 0);
+    // Line by line first, for a readable difference; then byte for byte.
+    QCOMPARE(QString::fromUtf8(toStdout.out).split(u"\r\n"_s), QString::fromUtf8(expected).split(u"\r\n"_s));
     QCOMPARE(toStdout.out, expected);
     QCOMPARE(toStdout.err, problems);
 

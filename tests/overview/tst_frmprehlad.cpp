@@ -27,6 +27,7 @@ private slots:
     void filterAndYear();
     void sortBySurname();
     void exportShownPupils();
+    void readingCanBeCancelled();
     void openPupil_data();
     void openPupil();
 
@@ -183,6 +184,20 @@ void TestFrmPrehlad::exportShownPupils()
     // A file that cannot be written is said so, and nothing is left behind.
     QVERIFY(!window->exportCsv(out.filePath(u"chyba/ch.csv"_s)));
     QCOMPARE(m_messages, QList<int>{282});
+}
+
+void TestFrmPrehlad::readingCanBeCancelled()
+{
+    // What the progress bar's cancel does: the reading stops after the file it is at.
+    QList<std::pair<int, int>> seen;
+    const std::optional<Overview::ClassOverview> cancelled =
+        Overview::readClass(m_folder->path(), {}, [&seen](int done, int total) {
+            seen.append({done, total});
+            return done < 2;
+        });
+    QVERIFY(!cancelled);
+    QCOMPARE(seen, (QList<std::pair<int, int>>{{1, 7}, {2, 7}}));
+    QVERIFY(Overview::readClass(m_folder->path(), {}, [](int, int) { return true; }));
 }
 
 void TestFrmPrehlad::openPupil_data()

@@ -1,6 +1,7 @@
 #pragma once
 
-// Names for the numbers of the texts that code shows as messages or titles. The texts
+// Names for the numbers of the texts that code shows as messages or titles, or gives
+// screen readers. The texts
 // themselves stand only in the text table (resources/texts.tsv); captions, hints and list
 // entries are looked up by their number where they are set and need no name here.
 // New texts take numbers after the last one in use.
@@ -44,6 +45,13 @@ inline constexpr int NotSaved = 215;
 inline constexpr int NoSheetFileName = 216;
 inline constexpr int MenoWithUnderscore = 221;
 inline constexpr int RocnikNotOneCharacter = 222;
+
+// What screen readers call the pictures of the main window.
+inline constexpr int SpokenRowGood = 223;
+inline constexpr int SpokenRowBad = 224;
+inline constexpr int SpokenAreaPassed = 225;
+inline constexpr int SpokenAreaFailed = 226;
+inline constexpr int FinalMarkCaption = 166; // "Výsledná známka", lower-cased before the mark
 
 // Limits window.
 inline constexpr int LimitsUnreadable = 220;
