@@ -45,12 +45,12 @@ void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileN
 }
 
 void ReadHeader(PupilSheet &sheet, const Header &header, const QString &folder, QString &lastFileName,
-                const MessageSink &sink, const Evaluate &evaluate)
+                const MessageSink &sink, const Evaluate &evaluate, int record)
 {
     sheet.txtRocnik = header.txtRocnik;
     sheet.txtPriezvisko = header.txtPriezvisko;
     sheet.txtMeno = header.txtMeno;
-    LoadSheet(sheet, folder, lastFileName, sink, evaluate);
+    LoadSheet(sheet, folder, lastFileName, sink, evaluate, record);
 }
 
 } // namespace SheetFile

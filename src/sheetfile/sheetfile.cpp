@@ -569,23 +569,28 @@ std::optional<Value> ValueReader::next()
     return value;
 }
 
-ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet)
+ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet, int record)
 {
     ValueReader reader(device);
     if (reader.atEnd())
         return reader.failed() ? ReadOutcome::Failed : ReadOutcome::Empty;
     const Key key(sheet);
     bool found = false;
+    int matched = 0;
+    bool chosenWhole = false; // the n-th match has been read to its end
+    bool applying = false;
     const std::optional<HistoryFault> fault = forEachRecord(
         reader,
         [&](const Value &meno, const Value &priezvisko, const Value &rocnik) -> PupilSheet * {
-            if (!matches(meno.text, priezvisko.text, rocnik.text, key))
+            applying = false;
+            if (!matches(meno.text, priezvisko.text, rocnik.text, key) || (record > 0 && ++matched != record))
                 return nullptr;
             found = true;
+            applying = true;
             return &sheet;
         },
-        [] {});
-    if (fault)
+        [&] { chosenWhole = chosenWhole || (record > 0 && applying); });
+    if (fault && !chosenWhole)
         return ReadOutcome::Failed;
     return found ? ReadOutcome::Loaded : ReadOutcome::NoMatch;
 }
@@ -666,7 +671,7 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
 }
 
 void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
-               const Evaluate &evaluate)
+               const Evaluate &evaluate, int record)
 {
     if (!isFileNameHeader(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik)) {
         show(sink, MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning);
@@ -680,7 +685,7 @@ void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, 
         show(sink, MsgKind::Error, TextNo::ReadFailed, TextNo::TitleWarning);
         return;
     }
-    const ReadOutcome outcome = readRecords(file, sheet);
+    const ReadOutcome outcome = readRecords(file, sheet, record);
     file.close();
 
     switch (outcome) {
