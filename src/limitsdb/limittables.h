@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <QList>
+
 #include <array>
 #include <memory>
 #include <optional>
@@ -32,11 +34,39 @@ std::optional<quint8> LookupMark(Adodb::Connection &conn, const QString &discipl
 // checks its State() and lastError().
 std::unique_ptr<Adodb::Recordset> FindPassword(Adodb::Connection &conn, QString &lastSql);
 
+enum class PasswordCheck {
+    Accepted,   // a row holds the typed password
+    Wrong,      // no row does, also when the table has no rows
+    Unreadable, // the table Password or its column HeslaProgram cannot be read
+};
+
+// Whether the typed password stands in the table Password: a fresh query through
+// FindPassword, then every row in turn until one's HeslaProgram equals the typed text
+// lower-cased (accented capitals included), character for character; a null matches nothing.
+PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QString &typed);
+
 // The four columns of the limit table of `year` as the limits window shows them, from row
 // skip + 1 on: one line per row, each ending in CR LF; the discipline through its title,
 // numbers in the user's number format, a null field as an empty line. A skip past the last
 // row gives empty columns. Sets lastSql to the query; nullopt when it fails (reason in *error).
 std::optional<std::array<QString, 4>> limitColumns(Adodb::Connection &conn, quint8 year, int skip,
                                                    QString &lastSql, Adodb::Error *error = nullptr);
+
+// One row of a limit table, read by the names LookupMark uses: in discipline `code`, a
+// performance from `od` to `doValue` (both inclusive) earns `mark`.
+struct LimitRow
+{
+    QString code;
+    int mark = 0; // Znamka as LookupMark converts it
+    double od = 0;
+    double doValue = 0;
+};
+
+// The rows of the limit table of `year` that hold a whole limit, in the order the database
+// returns them (where rows overlap, LookupMark answers with the first). Rows with an empty
+// field, or whose Znamka LookupMark could not take as a mark, are left out. Sets lastSql to
+// the query; nullopt when it fails (reason in *error).
+std::optional<QList<LimitRow>> limitRows(Adodb::Connection &conn, quint8 year, QString &lastSql,
+                                         Adodb::Error *error = nullptr);
 
 } // namespace LimitsDb

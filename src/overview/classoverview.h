@@ -30,8 +30,8 @@ struct PupilLine
     int finalMark = 0;          // 1 to 5; 0: none (an empty year)
     bool athleticsError = false; // where Evaluate would show message 196
     int records = 0;            // the pupil's whole records in the file
-    QString fileName;           // the file's name, without folder
-    QString path;               // the path that opens it
+    QString fileName;           // the file's name as the teacher reads it, without folder
+    QByteArray nativePath;      // the path that opens it (see SheetFile::folderEntries)
     PupilSheet lastRecord;      // as stored, for whoever opens the pupil
 };
 

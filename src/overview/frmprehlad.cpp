@@ -2,12 +2,15 @@
 
 #include <QCollator>
 #include <QComboBox>
+#include <QDate>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -15,6 +18,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "overview/classpdf.h"
 #include "report/output.h"
 #include "ui/messageboxes.h"
 #include "ui/texts/textnumbers.h"
@@ -104,13 +108,22 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     lblHladat->setBuddy(m_txtHladat);
     auto *cmdUlozitCsv = new QPushButton(LoadText(TextNo::OverviewSaveCsv), this);
     cmdUlozitCsv->setObjectName(QStringLiteral("cmdUlozitCsv"));
+    auto *cmdUlozitPdf = new QPushButton(LoadText(TextNo::OverviewSavePdf), this);
+    cmdUlozitPdf->setObjectName(QStringLiteral("cmdUlozitPdf"));
+    auto *cmdTlacit = new QPushButton(LoadText(TextNo::OverviewPrint), this);
+    cmdTlacit->setObjectName(QStringLiteral("cmdTlacit"));
+    auto *cmdVyvojZiaka = new QPushButton(LoadText(TextNo::MenuPupilProgress), this);
+    cmdVyvojZiaka->setObjectName(QStringLiteral("cmdVyvojZiaka"));
 
     auto *tools = new QHBoxLayout;
     tools->addWidget(lblHladat);
     tools->addWidget(m_txtHladat, 1);
     tools->addWidget(m_cmbRocnik);
     tools->addStretch();
+    tools->addWidget(cmdVyvojZiaka);
     tools->addWidget(cmdUlozitCsv);
+    tools->addWidget(cmdUlozitPdf);
+    tools->addWidget(cmdTlacit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(m_grdPrehlad, 1);
@@ -123,6 +136,7 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     m_grdPrehlad->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grdPrehlad->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grdPrehlad->verticalHeader()->hide();
+    m_grdPrehlad->verticalHeader()->setDefaultSectionSize(m_grdPrehlad->fontMetrics().height() + 6);
     // The report's order until a column is clicked.
     m_grdPrehlad->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_grdPrehlad->setSortingEnabled(true);
@@ -133,13 +147,20 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     // Activated is a double click and Enter alike.
     connect(m_grdPrehlad, &QTableView::activated, this, &FrmPrehlad::chooseRow);
     connect(cmdUlozitCsv, &QPushButton::clicked, this, &FrmPrehlad::saveCsv);
+    connect(cmdUlozitPdf, &QPushButton::clicked, this, &FrmPrehlad::savePdf);
+    connect(cmdTlacit, &QPushButton::clicked, this, &FrmPrehlad::print);
+    connect(cmdVyvojZiaka, &QPushButton::clicked, this, [this] {
+        if (const std::optional<SheetFile::Header> header = headerOf(m_grdPrehlad->currentIndex()))
+            emit pupilProgressRequested(*header);
+    });
 }
 
 FrmPrehlad::~FrmPrehlad() = default;
 
-void FrmPrehlad::showClass(const Overview::ClassOverview &overview)
+void FrmPrehlad::showClass(const Overview::ClassOverview &overview, const QString &folderName)
 {
     m_class = overview;
+    m_folderName = folderName;
     m_model->removeRows(0, m_model->rowCount());
     QStringList years;
     for (qsizetype line = 0; line < m_class.pupils.size(); ++line) {
@@ -186,22 +207,64 @@ void FrmPrehlad::refilter()
     static_cast<ClassSortModel *>(m_sorted)->setFilter(m_txtHladat->text(), m_cmbRocnik->currentData().toString());
 }
 
-void FrmPrehlad::chooseRow(const QModelIndex &index)
+std::optional<SheetFile::Header> FrmPrehlad::headerOf(const QModelIndex &index) const
 {
     if (!index.isValid())
-        return;
+        return std::nullopt;
     const Overview::PupilLine &pupil = m_class.pupils.at(index.data(LineRole).toInt());
-    emit pupilChosen({pupil.meno.toUpper(), pupil.priezvisko.toUpper(), pupil.rocnik});
+    return SheetFile::Header{pupil.meno.toUpper(), pupil.priezvisko.toUpper(), pupil.rocnik};
+}
+
+void FrmPrehlad::chooseRow(const QModelIndex &index)
+{
+    if (const std::optional<SheetFile::Header> header = headerOf(index))
+        emit pupilChosen(*header);
 }
 
 void FrmPrehlad::saveCsv()
 {
     const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSaveCsv), QString(),
                                                       QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (!ReportOutput::write(path, Overview::classCsv(shownPupils())))
+    if (!path.isEmpty())
+        exportCsv(path);
+}
+
+void FrmPrehlad::savePdf()
+{
+    const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSavePdf), QString(),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        exportPdf(path);
+}
+
+bool FrmPrehlad::exportCsv(const QString &path)
+{
+    const bool written = ReportOutput::write(path, Overview::classCsv(shownPupils()));
+    exported(written, path);
+    return written;
+}
+
+bool FrmPrehlad::exportPdf(const QString &path)
+{
+    const QByteArray pdf = ClassPdf::pdf({shownPupils(), m_class.problems, m_folderName, QDate::currentDate()});
+    const bool written = !pdf.isEmpty() && ReportOutput::write(path, pdf);
+    exported(written, path);
+    return written;
+}
+
+void FrmPrehlad::exported(bool written, const QString &path)
+{
+    if (!written)
         MessageBoxes::show({MsgKind::Error, TextNo::ReportNotWritten, TextNo::TitleError}, this, path);
+}
+
+void FrmPrehlad::print()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ClassPdf::print(printer, {shownPupils(), m_class.problems, m_folderName, QDate::currentDate()});
 }
 
 std::optional<Overview::ClassOverview> readClassShowingProgress(const QString &folder,

@@ -27,23 +27,35 @@ public:
     explicit FrmPrehlad(QWidget *parent = nullptr);
     ~FrmPrehlad() override;
 
-    // Shows the class in place of what the window showed; filter and year stay as chosen
-    // while the year is still there.
-    void showClass(const Overview::ClassOverview &overview);
+    // Shows the class of the folder in place of what the window showed; filter and year
+    // stay as chosen while the year is still there.
+    void showClass(const Overview::ClassOverview &overview, const QString &folderName);
 
     // The pupils the table shows now (filter and year applied), in the report's order.
     QList<Overview::PupilLine> shownPupils() const;
 
+    // The shown pupils as CSV or PDF into path (what the buttons do once a file is chosen);
+    // a failure is reported in a message box and leaves the file as it was.
+    bool exportCsv(const QString &path);
+    bool exportPdf(const QString &path);
+
 signals:
     // A double click or Enter on a pupil's line: the header as the open dialog fills it.
     void pupilChosen(const SheetFile::Header &header);
+    // The button "Vývoj žiaka" on a pupil's line: the same header.
+    void pupilProgressRequested(const SheetFile::Header &header);
 
 private:
     void chooseRow(const QModelIndex &index);
+    std::optional<SheetFile::Header> headerOf(const QModelIndex &index) const;
     void saveCsv();
+    void savePdf();
+    void print();
+    void exported(bool written, const QString &path);
     void refilter();
 
     Overview::ClassOverview m_class;
+    QString m_folderName;
     QLineEdit *m_txtHladat;
     QComboBox *m_cmbRocnik;
     QTableView *m_grdPrehlad;

@@ -26,15 +26,24 @@ State stateOfError(int error)
 
 State state(const QString &path)
 {
+    return state(QFile::encodeName(path));
+}
+
+State state(const QByteArray &nativePath)
+{
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(nativePath.constData(), &info) != 0)
         return stateOfError(errno);
     return stateOf(info);
 }
 
 State open(QFile &file, QIODevice::OpenMode mode)
 {
-    const QByteArray path = QFile::encodeName(file.fileName());
+    return open(file, mode, QFile::encodeName(file.fileName()));
+}
+
+State open(QFile &file, QIODevice::OpenMode mode, const QByteArray &path)
+{
     // Look first, so that nothing but a regular file is ever opened; the descriptor is
     // checked again after the open, in case the name changed hands in between.
     struct stat info {};
@@ -43,6 +52,11 @@ State open(QFile &file, QIODevice::OpenMode mode)
         return stateOfError(errno);
     if (exists && !S_ISREG(info.st_mode))
         return State::NotRegular;
+    // A link that leads nowhere is never written through: the file would appear wherever
+    // the link points, outside the folder it stands in.
+    struct stat link {};
+    if (!exists && ::lstat(path.constData(), &link) == 0)
+        return State::Missing;
 
     int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     const bool writes = mode & (QIODevice::WriteOnly | QIODevice::Append);
@@ -74,13 +88,13 @@ State open(QFile &file, QIODevice::OpenMode mode)
     return State::Regular;
 }
 
-int openForAppend(const QString &path, State *state, bool *created)
+int openForAppend(const QByteArray &name, State *state, bool *created)
 {
-    const QByteArray name = QFile::encodeName(path);
     *created = false;
-    // Looked at first, as for open(); an existing file is never created anew, and the file
-    // a missing name leads to is made here or by no one (another copy of the program may
-    // make it in between, and this one then appends to it).
+    // Looked at first, as for open(). A missing file is made by this open alone, and never
+    // through a link (O_EXCL does not follow one): a link that leads nowhere then fails the
+    // plain open below as missing. Another copy of the program may make the file in
+    // between; this one then appends to it.
     struct stat info {};
     int fd = -1;
     if (::stat(name.constData(), &info) == 0) {
@@ -115,20 +129,22 @@ int openForAppend(const QString &path, State *state, bool *created)
     return fd;
 }
 
-QStringList namesIn(const QString &folder)
+QList<Entry> entries(const QString &folder)
 {
-    QStringList names;
+    QList<Entry> names;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return names;
-    while (const dirent *entry = ::readdir(dir)) {
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
         bool regular = entry->d_type == DT_REG;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat info {};
             regular = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
         }
-        if (regular)
-            names.append(QFile::decodeName(entry->d_name));
+        names.append({name, regular});
     }
     ::closedir(dir);
     return names;

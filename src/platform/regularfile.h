@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 class QFile;
 
@@ -21,21 +22,36 @@ enum class State {
 
 // What path leads to, following symbolic links.
 State state(const QString &path);
+// The same for a path as the file system's bytes (a name that is no UTF-8).
+State state(const QByteArray &nativePath);
 
 // Opens path into file only when it leads to a regular file; mode as for QFile::open.
-// With QIODevice::WriteOnly or Append a missing file is created (as QFile does). Returns
+// With QIODevice::WriteOnly or Append a missing file is created (as QFile does), but never
+// through a symbolic link that leads nowhere (Missing). Returns
 // Regular on success; otherwise the file stays closed and the result says why (Unreadable
 // also for a file that is there but cannot be opened).
 State open(QFile &file, QIODevice::OpenMode mode);
+// The same for the file at nativePath, the file system's bytes; file's own name is not used.
+State open(QFile &file, QIODevice::OpenMode mode, const QByteArray &nativePath);
 
-// Opens path for appending, one write at a time, only when it leads to a regular file,
-// creating it when it is missing. The descriptor (the caller closes it), or -1 with state
-// saying why; created tells whether this open made the file.
-int openForAppend(const QString &path, State *state, bool *created);
+// One entry of a folder: its name as the file system holds it, and whether it leads to a
+// regular file (after following symbolic links).
+struct Entry
+{
+    QByteArray name;
+    bool regular = false;
+};
 
-// The names of the regular files in folder (after following symbolic links; hidden ones
-// too), in the order the folder gives them; none when the folder cannot be read. The kind
-// of each entry comes with the folder's listing, so only links are looked at one by one.
-QStringList namesIn(const QString &folder);
+// The entries of folder, without "." and "..", in no particular order. Unlike a listing
+// through QDir, names that are no UTF-8 (copied from another system with their bytes
+// kept) are there too. The kind of each entry comes with the listing, so only links are
+// looked at one by one. Empty when the folder cannot be read.
+QList<Entry> entries(const QString &folder);
+
+// Opens nativePath for appending, one write at a time, only when it leads to a regular
+// file, creating it when it is missing (never through a link that leads nowhere). The
+// descriptor (the caller closes it), or -1 with state saying why; created tells whether
+// this open made the file.
+int openForAppend(const QByteArray &nativePath, State *state, bool *created);
 
 } // namespace RegularFile

@@ -1,6 +1,9 @@
 #include "report/command.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -10,6 +13,10 @@
 #include "limitsdb/limittables.h"
 #include "limitsdb/settings.h"
 #include "overview/classoverview.h"
+#include "overview/classpdf.h"
+#include "progress/progresscharts.h"
+#include "progress/progressdocument.h"
+#include "progress/pupilprogress.h"
 #include "report/options.h"
 #include "report/output.h"
 #include "shell/folderchoice.h"
@@ -44,8 +51,17 @@ QStringList argumentsOf(int argc, char **argv)
     return arguments;
 }
 
+// The command speaks only through its own messages; what Qt's platform layers say about the
+// session (no runtime folder, no session bus) means nothing to a report.
+void dropToolkitChatter(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        complain(message);
+}
+
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv, bool draws)
 {
+    qInstallMessageHandler(dropToolkitChatter);
     if (!draws)
         return std::make_unique<QCoreApplication>(argc, argv);
     // Drawing a PDF needs fonts, not a screen: the offscreen platform needs no display.
@@ -55,10 +71,52 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv, bool d
 
 bool writeReport(const QString &target, const QByteArray &bytes)
 {
-    if (ReportOutput::write(target, bytes))
+    // No bytes: the report could not be drawn; nothing is written in its place.
+    if (!bytes.isEmpty() && ReportOutput::write(target, bytes))
         return true;
     complain(LoadText(TextNo::ReportNotWritten).arg(target));
     return false;
+}
+
+// The sheet file --pupil names: as given, or, when no such file is there and it is a bare
+// name, the one of that name in the program folder.
+QString pupilFilePath(const QString &given, const QString &folder)
+{
+    const QFileInfo info(given);
+    if (info.exists() || info.isSymLink() || !info.isRelative() || given.contains(u'/'))
+        return given;
+    const QString inFolder = QDir(folder).filePath(given);
+    const QFileInfo there(inFolder);
+    return there.exists() || there.isSymLink() ? inFolder : given;
+}
+
+// The progress of the pupil whose sheet file --pupil names.
+int writePupil(const ReportOptions::Options &options, const QString &folder, const Evaluation::MarkLookup &lookup,
+               Adodb::Connection &conn, QString &lastSql)
+{
+    const QString path = pupilFilePath(*options.pupil, folder);
+    const std::optional<PupilProgress::Pupil> pupil = PupilProgress::pupilOfFileName(QFileInfo(path).fileName());
+    if (!pupil) {
+        complain(*options.pupil + u": "_s + LoadText(TextNo::NoSheetFileName));
+        return Failed;
+    }
+    const PupilProgress::Progress progress = PupilProgress::readProgress(path, *pupil, lookup);
+    if (progress.fileFault != PupilProgress::FileFault::None) {
+        complain(*options.pupil + u": "_s + PupilProgress::reason(progress.fileFault));
+        return Failed;
+    }
+    for (const QString &problem : PupilProgress::problems(progress))
+        complain(problem);
+    bool written = true;
+    if (options.csv)
+        written = writeReport(*options.csv, PupilProgress::progressCsv(progress)) && written;
+    if (options.pdf) {
+        const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(conn, pupil->rocnik, lastSql);
+        const ProgressDocument::Content content{progress, ProgressCharts::progressCharts(progress, limits),
+                                                QDate::currentDate()};
+        written = writeReport(*options.pdf, ProgressDocument::pdf(content)) && written;
+    }
+    return written ? Written : Failed;
 }
 
 } // namespace
@@ -77,7 +135,8 @@ int run(int argc, char **argv)
     }
     if (!parsed.error.isEmpty()) {
         complain(parsed.error);
-        complain(LoadText(TextNo::ReportUsage));
+        for (const QString &line : ReportOptions::usageText().split(u'\n'))
+            complain(line);
         return UsageError;
     }
 
@@ -100,6 +159,11 @@ int run(int argc, char **argv)
     const Evaluation::MarkLookup lookup = [&](const QString &title, const QString &year, double performance) {
         return LimitsDb::LookupMark(dbaza.Conn, title, year, performance, lastSql);
     };
+    if (options.pupil) {
+        const int status = writePupil(options, *folder, lookup, dbaza.Conn, lastSql);
+        dbaza.Disconnect();
+        return status;
+    }
     const std::optional<Overview::ClassOverview> overview = Overview::readClass(*folder, lookup);
     dbaza.Disconnect();
     for (const Overview::FileProblem &problem : overview->problems)
@@ -110,6 +174,10 @@ int run(int argc, char **argv)
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, Overview::classCsv(pupils)) && written;
+    if (options.pdf) {
+        const ClassPdf::Content content{pupils, overview->problems, QDir(*folder).dirName(), QDate::currentDate()};
+        written = writeReport(*options.pdf, ClassPdf::pdf(content)) && written;
+    }
     return written ? Written : Failed;
 }
 

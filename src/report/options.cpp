@@ -8,7 +8,7 @@ namespace ReportOptions {
 
 namespace {
 
-enum class Option { Help, Version, Folder, Year, Csv, Pdf };
+enum class Option { Help, Version, Folder, Year, Csv, Pdf, Pupil };
 
 struct Known
 {
@@ -21,6 +21,8 @@ constexpr Known KnownOptions[] = {
     {u"--help", Option::Help, false},   {u"-h", Option::Help, false},     {u"--version", Option::Version, false},
     {u"-v", Option::Version, false},
     {u"--folder", Option::Folder, true}, {u"--year", Option::Year, true}, {u"--csv", Option::Csv, true},
+    {u"--pdf", Option::Pdf, true},
+    {u"--pupil", Option::Pupil, true},
 };
 
 const Known *find(const QString &name)
@@ -93,8 +95,13 @@ Parsed parse(const QStringList &arguments)
         case Option::Pdf:
             o.pdf = *value;
             break;
+        case Option::Pupil:
+            o.pupil = *value;
+            break;
         }
     }
+    if (o.pupil && o.year)
+        fault(parsed, LoadText(TextNo::ReportPupilWithYear));
     if (!o.csv && !o.pdf)
         fault(parsed, LoadText(TextNo::ReportNoOutput));
     else if (o.csv == ReportOutput::StandardOutput && o.pdf == ReportOutput::StandardOutput)
@@ -102,9 +109,15 @@ Parsed parse(const QStringList &arguments)
     return parsed;
 }
 
+QString usageText()
+{
+    return LoadText(TextNo::ReportUsage) + u'\n' + LoadText(TextNo::ReportPupilUsage);
+}
+
 QString helpText()
 {
-    return LoadText(TextNo::ReportUsage) + u'\n' + LoadText(TextNo::ReportDescription) + u'\n';
+    return usageText() + u'\n' + LoadText(TextNo::ReportDescription) + u'\n'
+           + LoadText(TextNo::ReportPupilDescription) + u'\n';
 }
 
 } // namespace ReportOptions

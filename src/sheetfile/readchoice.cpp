@@ -1,10 +1,6 @@
 #include "readchoice.h"
 
-
-#include <algorithm>
-#include <vector>
-
-#include "platform/regularfile.h"
+#include "sheetfile/sheetfolder.h"
 #include "ui/texts/textnumbers.h"
 
 namespace SheetFile {
@@ -24,27 +20,12 @@ std::optional<Header> headerFromFileName(const QString &fileName)
 
 QStringList listedFileNames(const QString &folder)
 {
-    // Every regular file whose name ends in ".txt" in any letter case, hidden ones too.
-    QStringList names = RegularFile::namesIn(folder);
-    names.removeIf([](const QString &name) { return !name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive); });
-    // Ordered without regard to case, names that differ in case alone as they are; each
-    // name is case-folded once, not again in every comparison.
-    struct Entry
-    {
-        QString folded;
-        QString name;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(std::size_t(names.size()));
-    for (QString &name : names)
-        entries.push_back({name.toCaseFolded(), std::move(name)});
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        const int folded = a.folded.compare(b.folded);
-        return folded != 0 ? folded < 0 : a.name < b.name;
-    });
-    names.clear();
-    for (Entry &entry : entries)
-        names.append(std::move(entry.name));
+    // Files only: what leads to a folder, FIFO or device, or nowhere, is no file to offer.
+    QStringList names;
+    for (const FolderEntry &entry : folderEntries(folder)) {
+        if (entry.regular)
+            names.append(entry.name);
+    }
     return names;
 }
 
@@ -63,12 +44,12 @@ void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileN
 }
 
 void ReadHeader(PupilSheet &sheet, const Header &header, const QString &folder, QString &lastFileName,
-                const MessageSink &sink, const Evaluate &evaluate)
+                const MessageSink &sink, const Evaluate &evaluate, int record)
 {
     sheet.txtRocnik = header.txtRocnik;
     sheet.txtPriezvisko = header.txtPriezvisko;
     sheet.txtMeno = header.txtMeno;
-    LoadSheet(sheet, folder, lastFileName, sink, evaluate);
+    LoadSheet(sheet, folder, lastFileName, sink, evaluate, record);
 }
 
 } // namespace SheetFile

@@ -27,8 +27,9 @@ struct Header
 // the "_" before the year. nullopt for a name that cannot be split so.
 std::optional<Header> headerFromFileName(const QString &fileName);
 
-// The names the open dialog lists: the files of folder whose name ends in ".txt" in any
-// letter case, ordered by name regardless of case.
+// The names the open dialog lists: the regular files of folder (also through a link) whose
+// name ends in ".txt" in any letter case, ordered by name regardless of case, each as the
+// teacher reads it (see folderEntries).
 QStringList listedFileNames(const QString &folder);
 
 // After the dialog: unless it was closed with Open on a selected file nothing happens.
@@ -40,6 +41,6 @@ void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileN
 // The read that follows a chosen header: the header goes into the sheet and LoadSheet reads
 // the file it leads to. The Read command comes here with the header of the file's name.
 void ReadHeader(PupilSheet &sheet, const Header &header, const QString &folder, QString &lastFileName,
-                const MessageSink &sink, const Evaluate &evaluate);
+                const MessageSink &sink, const Evaluate &evaluate, int record = 0);
 
 } // namespace SheetFile

@@ -17,6 +17,7 @@
 
 #include "evaluation/sheetlists.h"
 #include "platform/regularfile.h"
+#include "sheetfile/sheetfolder.h"
 #include "ui/texts/textnumbers.h"
 
 namespace SheetFile {
@@ -320,6 +321,21 @@ MsgAnswer show(const MessageSink &sink, MsgKind kind, int text, int title = 0)
 
 } // namespace
 
+QString fromCodePage(const QByteArray &bytes)
+{
+    QString text;
+    decodeInto(text, bytes.constData(), bytes.size());
+    return text;
+}
+
+std::optional<QByteArray> toCodePage(const QString &text)
+{
+    QByteArray bytes;
+    if (!appendEncoded(bytes, text))
+        return std::nullopt;
+    return bytes;
+}
+
 QString fileNameFor(const QString &meno, const QString &priezvisko, const QString &rocnik)
 {
     return meno.toLower() + u'_' + priezvisko.toLower() + u'_' + rocnik.toLower() + QStringLiteral(".txt");
@@ -588,23 +604,28 @@ bool ValueReader::next(Value *value)
     return true;
 }
 
-ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet)
+ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet, int record)
 {
     ValueReader reader(device);
     if (reader.atEnd())
         return reader.failed() ? ReadOutcome::Failed : ReadOutcome::Empty;
     const Key key(sheet);
     bool found = false;
+    int matched = 0;
+    bool chosenWhole = false; // the n-th match has been read to its end
+    bool applying = false;
     const std::optional<HistoryFault> fault = forEachRecord(
         reader,
         [&](const Value &meno, const Value &priezvisko, const Value &rocnik) -> PupilSheet * {
-            if (!matches(meno.text, priezvisko.text, rocnik.text, key))
+            applying = false;
+            if (!matches(meno.text, priezvisko.text, rocnik.text, key) || (record > 0 && ++matched != record))
                 return nullptr;
             found = true;
+            applying = true;
             return &sheet;
         },
-        [] {});
-    if (fault)
+        [&] { chosenWhole = chosenWhole || (record > 0 && applying); });
+    if (fault && !chosenWhole)
         return ReadOutcome::Failed;
     return found ? ReadOutcome::Loaded : ReadOutcome::NoMatch;
 }
@@ -657,12 +678,13 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
         return;
     }
 
-    lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    const PupilFile target = pupilFile(folder, fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    lastFileName = target.path;
     // Only a regular file is ever appended to: a FIFO would block the window for good,
     // and a device or folder would take the record without keeping it.
     RegularFile::State state = RegularFile::State::Missing;
     bool created = false;
-    const int fd = RegularFile::openForAppend(lastFileName, &state, &created);
+    const int fd = RegularFile::openForAppend(target.nativePath, &state, &created);
     if (fd < 0) {
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
         return;
@@ -673,6 +695,7 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
         struct stat info {};
         const bool removable = created && ::fstat(fd, &info) == 0 && info.st_size == 0;
         ::close(fd);
+        // A created file always bears the name as built, never a copied one's bytes.
         if (removable)
             QFile::remove(lastFileName);
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
@@ -684,20 +707,21 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
 }
 
 void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
-               const Evaluate &evaluate)
+               const Evaluate &evaluate, int record)
 {
     if (!isFileNameHeader(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik)) {
         show(sink, MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning);
         return;
     }
-    lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    const PupilFile source = pupilFile(folder, fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    lastFileName = source.path;
 
-    QFile file(lastFileName);
-    if (RegularFile::open(file, QIODevice::ReadOnly) != RegularFile::State::Regular) {
+    QFile file;
+    if (RegularFile::open(file, QIODevice::ReadOnly, source.nativePath) != RegularFile::State::Regular) {
         show(sink, MsgKind::Error, TextNo::ReadFailed, TextNo::TitleWarning);
         return;
     }
-    const ReadOutcome outcome = readRecords(file, sheet);
+    const ReadOutcome outcome = readRecords(file, sheet, record);
     file.close();
 
     switch (outcome) {

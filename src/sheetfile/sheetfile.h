@@ -23,6 +23,12 @@ inline constexpr int ValuesPerRecord = 35;
 
 using Evaluate = std::function<void(PupilSheet &)>;
 
+// Text in the code page of sheet files (Windows-1250), one byte a character.
+QString fromCodePage(const QByteArray &bytes);
+// The bytes of a text in the code page; nullopt when a character has none there or the text
+// holds a double quote.
+std::optional<QByteArray> toCodePage(const QString &text);
+
 // The file name (without folder) the header leads to: each field lower-cased, used as typed.
 QString fileNameFor(const QString &meno, const QString &priezvisko, const QString &rocnik);
 
@@ -120,7 +126,9 @@ enum class ReadOutcome {
 
 // Reads every record of the device and puts each one that matches the header of the sheet
 // into it, so the last match stays. On Failed the values applied before the fault stay.
-ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet);
+// With a record number n (from 1), only the n-th matching record goes into the sheet, and a
+// fault after it no longer matters: it has been read whole.
+ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet, int record = 0);
 
 // Why the reading of a file stopped before its end.
 enum class RecordFault {
@@ -162,8 +170,9 @@ void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFile
 void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink);
 
 // Reads the sheet's file in folder into the sheet (the header is the key and stays as it
-// is), runs evaluate after a successful read and reports the outcome.
+// is), runs evaluate after a successful read and reports the outcome. The record read is the
+// last one of the pupil, or the pupil's n-th for a record number n (see readRecords).
 void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
-               const Evaluate &evaluate);
+               const Evaluate &evaluate, int record = 0);
 
 } // namespace SheetFile

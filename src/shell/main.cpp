@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QEvent>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/programstyle.h"
+#include "ui/texts/textnumbers.h"
 #include "ui/toolkittexts.h"
 
 namespace {
@@ -127,31 +129,39 @@ int main(int argc, char **argv)
     QApplication::setStyle(new ProgramStyle);
     QApplication::setApplicationName(QStringLiteral("Morenda"));
     QApplication::setApplicationVersion(QStringLiteral(MORENDA_VERSION));
+    // The desktop entry's name: the desktop shows the entry's icon and name for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MORENDA_APP_ID));
     QApplication::setWindowIcon(Pictures::windowIcon());
     // Without the translations the standard buttons stay English; nothing else depends on them.
     ToolkitTexts::installSlovak();
 
+    // --help and --version have been answered; what is left is --folder.
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Grades a pupil's physical-education term."));
-    parser.addHelpOption();
-    parser.addVersionOption();
     const QCommandLineOption folderOption(
         QStringLiteral("folder"),
         QStringLiteral("Use DIR as the program folder (database, settings, sheet files)."),
         QStringLiteral("DIR"));
     parser.addOption(folderOption);
-    parser.process(app);
-
-    QString error;
-    const std::optional<QString> folder = FolderChoice::programFolder(
-        parser.isSet(folderOption) ? parser.value(folderOption) : QString(), QCoreApplication::applicationDirPath(),
-        &error);
-    if (!folder) {
-        std::fprintf(stderr, "morenda: %s\n", qUtf8Printable(error));
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+        const QString error = parser.errorText().isEmpty()
+            ? QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().constFirst())
+            : parser.errorText();
+        std::fprintf(stderr, "morenda: %s\n%s", qUtf8Printable(error), usage);
         return 2;
     }
 
     installTestAnswers();
+
+    // Started from the menu there is no terminal to read: the teacher sees a box too.
+    QString error, refused;
+    const std::optional<QString> folder = FolderChoice::programFolder(
+        parser.value(folderOption), QCoreApplication::applicationDirPath(), &error, &refused);
+    if (!folder) {
+        std::fprintf(stderr, "morenda: %s\n", qUtf8Printable(error));
+        const int text = parser.isSet(folderOption) ? TextNo::FolderMissing : TextNo::FolderNotMade;
+        MessageBoxes::show({MsgKind::Error, text, TextNo::TitleError}, nullptr, QDir::toNativeSeparators(refused));
+        return 2;
+    }
     installQuitWhenLoginShown(app);
 
     MdlMain session(*folder);

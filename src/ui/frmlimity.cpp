@@ -66,6 +66,7 @@ void FrmLimity::ShowLimits(quint8 year)
     }
     if (isHidden())
         show();
+    m_year = year;
     setWindowTitle(LoadText(194 + year));
     m_ui->txtDisc->setFocus();
     if (!columns)
@@ -93,8 +94,7 @@ bool FrmLimity::eventFilter(QObject *watched, QEvent *event)
 
 void FrmLimity::VScroll1_Change()
 {
-    // Every caption begins with the digit of its year.
-    const QString caption = windowTitle();
-    if (!caption.isEmpty() && caption.front().isDigit())
-        ShowLimits(quint8(caption.front().digitValue()));
+    // The year of the shown table; before the first fill there is none.
+    if (m_year != 0)
+        ShowLimits(m_year);
 }

@@ -48,6 +48,7 @@ private:
     std::array<QPlainTextEdit *, 4> m_txtLimity{};
     Adodb::Connection &m_conn;
     QString &m_lastSql;
+    quint8 m_year = 0; // of the table shown, the one its caption names
     bool m_placed = false;
     int m_wheelDelta = 0; // what the wheel turned short of a notch
 };

@@ -6,12 +6,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QProxyStyle>
-#include <QStyleOptionGroupBox>
 
 #include "evaluation/sheetlists.h"
 #include "ui/buttonkeys.h"
+#include "ui/captionstyle.h"
 #include "ui/choicelist.h"
 #include "ui/fonts.h"
 #include "ui/keypreview.h"
@@ -39,117 +37,6 @@ FrmMain::Row<T> findRow(QWidget *window, const char *name)
     }
     return row;
 }
-
-// Frames with their caption set into the top border line: a thin rounded border in the
-// palette's mid colour, 7 pixels below the frame's top, broken where the caption stands
-// 6 pixels from the left with 2 pixels of room either side. Drawn by a style of its own
-// on the frames alone, so every other control keeps the plain style.
-class CaptionInBorderStyle final : public QProxyStyle
-{
-public:
-    explicit CaptionInBorderStyle(const QString &baseKey)
-        : QProxyStyle(baseKey)
-    {
-    }
-
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
-                         const QWidget *widget) const override
-    {
-        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-        if (control != CC_GroupBox || !box)
-            return QProxyStyle::subControlRect(control, option, sub, widget);
-        const QRect frame = box->rect.adjusted(0, FrameTop, 0, 0);
-        switch (sub) {
-        case SC_GroupBoxFrame:
-            return frame;
-        case SC_GroupBoxLabel:
-            return {box->rect.left() + CaptionLeft + CaptionRoom, box->rect.top(),
-                    captionWidth(*box), box->fontMetrics.height()};
-        case SC_GroupBoxContents:
-            return frame.adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
-        default:
-            return {};
-        }
-    }
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                            const QWidget *widget) const override
-    {
-        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-        if (control != CC_GroupBox || !box) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
-        painter->save();
-        if (!box->text.isEmpty())
-            painter->setClipRegion(QRegion(box->rect) - label.adjusted(-CaptionRoom, 0, CaptionRoom, 0));
-        drawBorder(*painter, subControlRect(control, option, SC_GroupBoxFrame, widget),
-                   box->palette.color(QPalette::Mid));
-        painter->restore();
-        if (box->text.isEmpty())
-            return;
-        int alignment = int(Qt::AlignCenter);
-        if (!styleHint(SH_UnderlineShortcut, option, widget))
-            alignment |= Qt::TextHideMnemonic;
-        QPalette palette = box->palette;
-        palette.setColor(QPalette::WindowText, box->textColor);
-        drawItemText(painter, label, alignment, palette, box->state & State_Enabled, box->text,
-                     QPalette::WindowText);
-    }
-
-private:
-    static constexpr int FrameTop = 7;
-    static constexpr int CaptionLeft = 6;
-    static constexpr int CaptionRoom = 2;
-    static constexpr int BorderWidth = 1;
-    static constexpr qreal Radius = 3;
-
-    // The caption's width with a space's room after it, in whole pixels.
-    static int captionWidth(const QStyleOptionGroupBox &box)
-    {
-        return box.fontMetrics.size(Qt::TextShowMnemonic, box.text + QLatin1Char(' ')).width();
-    }
-
-    // Straight edges as one-pixel bars, each corner as two antialiased eighth arcs.
-    static void drawBorder(QPainter &painter, const QRect &frame, const QColor &colour)
-    {
-        const QRectF r(frame);
-        const qreal w = BorderWidth;
-        const qreal half = w / 2;
-        const qreal d = 2 * Radius - w;
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPen arcPen(colour, w, Qt::SolidLine, Qt::SquareCap);
-        // An edge's bar, then the pen for its corner arcs.
-        const auto edge = [&](qreal x1, qreal y1, qreal x2, qreal y2) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colour);
-            painter.drawRect(QRectF(x1, y1, x2 - x1, y2 - y1));
-            painter.setPen(arcPen);
-            painter.setBrush(Qt::NoBrush);
-        };
-        const qreal left = r.x();
-        const qreal top = r.y();
-        const qreal right = r.x() + r.width();
-        const qreal bottom = r.y() + r.height();
-        // Bottom.
-        edge(left + Radius, bottom - w, right - Radius, bottom);
-        painter.drawArc(QRectF(left + half, bottom - 2 * Radius + half, d, d), -90 * 16, -45 * 16);
-        painter.drawArc(QRectF(right - 2 * Radius + half, bottom - 2 * Radius + half, d, d), -90 * 16, 45 * 16);
-        // Right.
-        edge(right - w, top + Radius, right, bottom - Radius);
-        painter.drawArc(QRectF(right - 2 * Radius + half, top + half, d, d), 45 * 16, -45 * 16);
-        painter.drawArc(QRectF(right - 2 * Radius + half, bottom - 2 * Radius + half, d, d), 315 * 16, 45 * 16);
-        // Left.
-        edge(left, top + Radius, left + w, bottom - Radius);
-        painter.drawArc(QRectF(left + half, top + half, d, d), 135 * 16, 45 * 16);
-        painter.drawArc(QRectF(left + half, bottom - 2 * Radius + half, d, d), 180 * 16, 45 * 16);
-        // Top.
-        edge(left + Radius, top, right - Radius, top + w);
-        painter.drawArc(QRectF(left + half, top + half, d, d), 135 * 16, -45 * 16);
-        painter.drawArc(QRectF(right - 2 * Radius + half, top + half, d, d), 45 * 16, 45 * 16);
-    }
-};
 
 } // namespace
 
@@ -195,6 +82,10 @@ FrmMain::FrmMain(QWidget *parent)
     }
     showRowSign(*m_ui->imgTeoria, designed.imgTeoria);
     showRowSign(*m_ui->imgUbory, designed.imgUbory);
+    // The area and final pictures are empty, and so is what they say.
+    for (QLabel *empty : {m_ui->imgAtlResult, m_ui->imgGymResult, m_ui->imgSportResult, m_ui->imgTeoriaResult,
+                          m_ui->imgUboryResult, m_ui->ImgResult, m_ui->ImgNumber})
+        Pictures::clear(*empty);
 
     // Made after the controls, so it outlives them when the window goes.
     auto *captionStyle = new CaptionInBorderStyle(style()->name());
@@ -222,6 +113,14 @@ FrmMain::FrmMain(QWidget *parent)
     connect(m_ui->cmdEnd, &QPushButton::clicked, this, &FrmMain::endRequested);
     connect(m_ui->mnuEnd, &QAction::triggered, this, &FrmMain::endRequested);
     connect(m_ui->mnuPrehladTriedy, &QAction::triggered, this, &FrmMain::classOverviewRequested);
+    connect(m_ui->mnuVyvojZiaka, &QAction::triggered, this, &FrmMain::pupilProgressRequested);
+    // A pupil's progress needs the pupil: the entry is there while the header is filled.
+    const auto headerFilled = [this] {
+        m_ui->mnuVyvojZiaka->setEnabled(!m_ui->txtMeno->text().isEmpty() && !m_ui->txtPriezvisko->text().isEmpty()
+                                        && !m_ui->txtRocnik->text().isEmpty());
+    };
+    for (QLineEdit *field : {m_ui->txtMeno, m_ui->txtPriezvisko, m_ui->txtRocnik})
+        connect(field, &QLineEdit::textChanged, this, headerFilled);
     connect(m_mnuOPrograme, &QAction::triggered, this, &FrmMain::aboutRequested);
     const std::array<std::pair<QAction *, quint8>, 5> years = {{
         {m_ui->mnuPiataci, 5},
@@ -331,6 +230,46 @@ void FrmMain::InitMainWindow()
     // The reports' menu, after the menus the layout fixes.
     m_ui->mnuPrehlady->setTitle(LoadText(TextNo::MenuReports));
     m_ui->mnuPrehladTriedy->setText(LoadText(TextNo::MenuClassOverview));
+    m_ui->mnuVyvojZiaka->setText(LoadText(TextNo::MenuPupilProgress));
+    nameControls();
+}
+
+void FrmMain::nameControls()
+{
+    // Every frame by its own caption: left alone, a frame inside another would be read by
+    // the outer one's.
+    for (QGroupBox *frame : m_ui->centralWidget->findChildren<QGroupBox *>())
+        frame->setAccessibleName(frame->title());
+    m_ui->txtMeno->setAccessibleName(m_ui->fraName->title());
+    m_ui->txtPriezvisko->setAccessibleName(m_ui->fraPriezvisko->title());
+    m_ui->txtRocnik->setAccessibleName(m_ui->fraRocnik->title());
+
+    // A row control by its area and column and the row's number: "Atletika, výkon 1".
+    // A list's selected entry stays its value.
+    const auto area = [](const QGroupBox *frame) {
+        QString caption = frame->title();
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        return caption;
+    };
+    const auto name = [](QWidget *control, const QString &area, int column, int r) {
+        control->setAccessibleName(
+            QStringLiteral("%1, %2 %3").arg(area, LoadText(column).toLower(), QString::number(r + 1)));
+    };
+    const QString atletika = area(m_ui->FraAtletika);
+    const QString gymnastika = area(m_ui->FraGymnastika);
+    const QString sport = area(m_ui->FraSport);
+    for (int r = 0; r < RowsPerArea; ++r) {
+        name(m_cmbAtl[r], atletika, 159, r);
+        name(m_txtAtl[r], atletika, 160, r);
+        name(m_txtAtlResult[r], atletika, 163, r);
+        name(m_cmbGym[r], gymnastika, 159, r);
+        name(m_cmbGymResult[r], gymnastika, 163, r);
+        name(m_cmbSport[r], sport, 159, r);
+        name(m_cmbSportResult[r], sport, 163, r);
+    }
+    m_ui->cmbTeoria->setAccessibleName(area(m_ui->FraTeoria));
+    m_ui->cmbUbory->setAccessibleName(area(m_ui->FraUbory));
 }
 
 PupilSheet FrmMain::sheet() const

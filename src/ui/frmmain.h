@@ -48,6 +48,7 @@ signals:
     void limitsRequested(quint8 year); // mnuPiataci (5) to mnuDeviataci (9)
     void endRequested();            // cmdEnd, mnuEnd: the shell asks before closing
     void classOverviewRequested();  // mnuPrehladTriedy
+    void pupilProgressRequested();  // mnuVyvojZiaka, while the header is filled
     void aboutRequested();          // mnuOPrograme
     void unloading();               // the window is closing, whatever closed it
 
@@ -57,6 +58,8 @@ protected:
 private:
     void applyFonts();
     void applyResultFonts();
+    // Names for screen readers, from the captions; the pictures name themselves as they change.
+    void nameControls();
     void showRowSign(QLabel &control, RowSign sign);
     void showAreaSign(QLabel &control, AreaSign sign);
 

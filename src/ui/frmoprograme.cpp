@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/fonts.h"
 #include "ui/pictures.h"
 #include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
@@ -18,6 +19,8 @@ FrmOPrograme::FrmOPrograme(const QString &programFolder, QWidget *parent)
     , m_cmdOk(new QPushButton(LoadText(TextNo::Ok), this))
 {
     setObjectName(u"FrmOPrograme"_s);
+    // The face of the other windows, also where the desktop's default is another.
+    setFont(arialFont(8.25, false));
     setWindowTitle(LoadText(TextNo::AboutTitle));
 
     auto *imgIcon = new QLabel(this);
@@ -25,10 +28,7 @@ FrmOPrograme::FrmOPrograme(const QString &programFolder, QWidget *parent)
     imgIcon->setPixmap(Pictures::windowIcon().pixmap(64, 64));
     auto *lblNazov = new QLabel(LoadText(TextNo::ApplicationTitle), this);
     lblNazov->setObjectName(u"lblNazov"_s);
-    QFont title = lblNazov->font();
-    title.setBold(true);
-    title.setPointSizeF(title.pointSizeF() * 1.5);
-    lblNazov->setFont(title);
+    lblNazov->setFont(arialFont(12, true));
     m_lblVerzia->setObjectName(u"lblVerzia"_s);
     auto *lblPriecinokCaption = new QLabel(LoadText(TextNo::AboutFolder), this);
     lblPriecinokCaption->setObjectName(u"lblPriecinokCaption"_s);

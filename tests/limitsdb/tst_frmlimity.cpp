@@ -228,7 +228,7 @@ void TestFrmLimity::otherYearKeepsSkip()
     QCOMPARE(vscroll()->value(), 15);
     QCOMPARE(lines(columns()[2]).first(), shownOd(100, 15)); // its sixteenth row
     QCOMPARE(lines(columns()[2]).size(), 25);
-    vscroll()->triggerAction(QAbstractSlider::SliderSingleStepAdd); // refills the year of the caption
+    vscroll()->triggerAction(QAbstractSlider::SliderSingleStepAdd); // refills the year shown
     QCOMPARE(lines(columns()[2]).first(), shownOd(100, 18));
 }
 

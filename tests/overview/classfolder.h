@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cstdio>
+
 #include "../shell/programfolder.h"
 #include "evaluation/pupilsheet.h"
 #include "sheetfile/sheetfile.h"
@@ -53,6 +55,16 @@ inline QByteArray bytesOf(const QList<PupilSheet> &records)
     return bytes;
 }
 
+// A file whose name is given as the file system's bytes (Windows-1250 copied as it was).
+inline bool writeNative(const QString &folder, const QByteArray &name, const QByteArray &bytes)
+{
+    std::FILE *file = std::fopen((QFile::encodeName(folder) + '/' + name).constData(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file) == std::size_t(bytes.size());
+    return std::fclose(file) == 0 && written;
+}
+
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -90,6 +102,19 @@ inline Run report(const QStringList &arguments)
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+// The text of each page of a PDF, through pdftotext (poppler-utils).
+inline QStringList pdfPages(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
 }
 
 } // namespace ClassFolder

@@ -1,9 +1,13 @@
 #include <QDir>
+#include <QDate>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "classfolder.h"
 
@@ -17,8 +21,10 @@ class TestClassReport final : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void classCsv();
     void oneYear();
+    void classPdf();
     void statuses_data();
     void statuses();
     void helpAndVersion();
@@ -59,6 +65,10 @@ void TestClassReport::initTestCase()
     QVERIFY(ClassFolder::save(f, {record(u"ďurko"_s, u"šimko"_s, u"7"_s, u"9.0"_s, 3)}));
     QVERIFY(ClassFolder::save(f, {record(u"ľubo"_s, u"žilka"_s, u"7"_s, u"9"_s)}));
     QVERIFY(ClassFolder::save(f, {record(u"jo;ana"_s, u"zeman"_s, u"7"_s, u"9"_s)}));
+    // jozef_šťastný_7.txt, its name in Windows-1250 bytes as a copy from Windows keeps it.
+    QVERIFY(ClassFolder::writeNative(f, "jozef_\x9a\x9d"
+                                        "astn\xfd_7.txt",
+                                     ClassFolder::bytesOf({record(u"jozef"_s, u"šťastný"_s, u"7"_s, u"9"_s)})));
     // A whole record, then one cut short: the pupil's line, and the file named.
     QVERIFY(ClassFolder::writeFile(QDir(f).filePath(u"oto_zeman_7.txt"_s),
                                    ClassFolder::bytesOf({record(u"oto"_s, u"zeman"_s, u"7"_s, u"9"_s, 4)})
@@ -82,6 +92,14 @@ void TestClassReport::initTestCase()
     QVERIFY(QDir(f).mkdir(u"priecinok_ziak_7.txt"_s));
 }
 
+void TestClassReport::cleanupTestCase()
+{
+    // A name that is no UTF-8 is beyond QTemporaryDir's own removal.
+    ::unlink((QFile::encodeName(folder()) + "/jozef_\x9a\x9d"
+                                            "astn\xfd_7.txt")
+                 .constData());
+}
+
 void TestClassReport::classCsv()
 {
     const QByteArray expected = csvOf({
@@ -95,6 +113,7 @@ void TestClassReport::classCsv()
         u"Ivan;Chovanec;7;nie;áno;áno;áno;áno;2;1;ivan_chovanec_7.txt"_s,
         u"Zuzana;Sýkora;7;áno;áno;áno;áno;áno;1;1;zuzana_sýkora_7.txt"_s,
         u"Ďurko;Šimko;7;áno;áno;áno;nie;áno;2;1;ďurko_šimko_7.txt"_s,
+        u"Jozef;Šťastný;7;áno;áno;áno;áno;áno;1;1;jozef_šťastný_7.txt"_s,
         u"\"Jo;ana\";Zeman;7;áno;áno;áno;áno;áno;1;1;\"jo;ana_zeman_7.txt\""_s,
         u"Oto;Zeman;7;áno;áno;áno;nie;áno;2;1;oto_zeman_7.txt"_s,
         u"Ľubo;Žilka;7;áno;áno;áno;áno;áno;1;1;ľubo_žilka_7.txt"_s,
@@ -112,6 +131,8 @@ void TestClassReport::classCsv()
 
     const ClassFolder::Run toStdout = ClassFolder::report({u"--folder"_s, folder(), u"--csv"_s, u"-"_s});
     QCOMPARE(toStdout.status, 0);
+    // Line by line first, for a readable difference; then byte for byte.
+    QCOMPARE(QString::fromUtf8(toStdout.out).split(u"\r\n"_s), QString::fromUtf8(expected).split(u"\r\n"_s));
     QCOMPARE(toStdout.out, expected);
     QCOMPARE(toStdout.err, problems);
 
@@ -138,6 +159,59 @@ void TestClassReport::oneYear()
     QCOMPARE(none.out, csvOf({Header}));
 }
 
+void TestClassReport::classPdf()
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed; scripts/setup.sh installs it");
+    QTemporaryDir out;
+    const QString pdf = out.filePath(u"trieda.pdf"_s);
+    const QString csv = out.filePath(u"trieda.csv"_s);
+    const ClassFolder::Run run = ClassFolder::report({u"--folder"_s, folder(), u"--pdf"_s, pdf, u"--csv"_s, csv});
+    QCOMPARE(run.status, 0);
+    QVERIFY(QFile::exists(csv));
+
+    const QStringList pages = ClassFolder::pdfPages(pdf);
+    QCOMPARE(pages.size(), 3);
+    const QString folderName = QDir(folder()).dirName();
+    const QString date = QDate::currentDate().toString(u"d. M. yyyy"_s);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString &page = pages.at(i);
+        QVERIFY2(page.contains(u"Prehľad triedy"_s) && page.contains(folderName) && page.contains(date), qPrintable(page));
+        QVERIFY2(page.contains(QRegularExpression(u"%1\\s*/\\s*3\\s*$"_s.arg(i + 1))), qPrintable(page));
+    }
+    // One year to a page, each pupil's line with its final mark, the chart of the marks.
+    const auto line = [](const QString &page, const QString &start, const QString &mark) {
+        const QRegularExpression row(u"^\\s*"_s + QRegularExpression::escape(start) + u"\\s.*\\s"_s + mark
+                                     + u"\\s+\\d+\\s+\\S+\\.txt\\s*$"_s,
+                                     QRegularExpression::MultilineOption);
+        return page.contains(row);
+    };
+    QVERIFY(pages.at(0).contains(u"Ročník 6"_s));
+    QVERIFY(!pages.at(0).contains(u"Ročník 7"_s));
+    QVERIFY(line(pages.at(0), u"Mária"_s, u"2"_s));
+    QVERIFY(pages.at(0).contains(u"Výsledná známka"_s));
+    QVERIFY(pages.at(1).contains(u"Ročník 7"_s));
+    const QList<std::pair<QString, QString>> marks = {
+        {u"Ján"_s, u"1"_s}, {u"Eva"_s, u"2"_s}, {u"Peter"_s, u"2"_s}, {u"Ivan"_s, u"2"_s},
+        {u"Zuzana"_s, u"1"_s}, {u"Ďurko"_s, u"2"_s}, {u"Ľubo"_s, u"1"_s}, {u"Oto"_s, u"2"_s}};
+    for (const auto &[name, mark] : marks)
+        QVERIFY2(line(pages.at(1), name, mark), qPrintable(name));
+    QVERIFY(!pages.at(1).contains(u"Ročník 8"_s));
+    // The last year shares its page with the list of files that give no pupil.
+    QVERIFY(pages.at(2).contains(u"Ročník 8"_s));
+    QVERIFY(line(pages.at(2), u"Adam"_s, u"2"_s));
+    QVERIFY(pages.at(2).contains(u"Nečitateľné súbory:"_s));
+    QVERIFY(pages.at(2).contains(u"fifo_ziak_7.txt: nie je obyčajný súbor"_s));
+
+    // To standard output as well, and the same pages.
+    const ClassFolder::Run toStdout = ClassFolder::report({u"--folder"_s, folder(), u"--pdf"_s, u"-"_s});
+    QCOMPARE(toStdout.status, 0);
+    QVERIFY(toStdout.out.startsWith("%PDF-"));
+    const QString copy = out.filePath(u"kopia.pdf"_s);
+    QVERIFY(ClassFolder::writeFile(copy, toStdout.out));
+    QCOMPARE(ClassFolder::pdfPages(copy), pages);
+}
+
 void TestClassReport::statuses_data()
 {
     QTest::addColumn<QString>("setup"); // the folder: "class", "no database", "wrong password"
@@ -157,6 +231,8 @@ void TestClassReport::statuses_data()
                                  << u"Problém s databázou. Chýba súbor Morenda.mdb"_s;
     QTest::newRow("wrong database password") << u"wrong password"_s << QStringList{u"--csv"_s, u"-"_s} << 1
                                              << u"Problém s databázou. Chýba súbor Morenda.mdb"_s;
+    QTest::newRow("both to standard output") << u"class"_s << QStringList{u"--csv"_s, u"-"_s, u"--pdf"_s, u"-"_s} << 2
+                                             << u"Na štandardný výstup (-) môže ísť iba jeden z výstupov."_s + usage;
     QTest::newRow("output into a missing folder") << u"class"_s << QStringList{u"--csv"_s, u"/nonexistent/x.csv"_s}
                                                   << 1 << u"Súbor /nonexistent/x.csv sa nedá zapísať."_s;
 }

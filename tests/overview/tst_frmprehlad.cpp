@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "classfolder.h"
@@ -25,6 +26,8 @@ private slots:
     void showsTheClass();
     void filterAndYear();
     void sortBySurname();
+    void exportShownPupils();
+    void readingCanBeCancelled();
     void openPupil_data();
     void openPupil();
 
@@ -155,6 +158,46 @@ void TestFrmPrehlad::sortBySurname()
     QStringList descending = ascending;
     std::reverse(descending.begin(), descending.end());
     QCOMPARE(column(1), descending);
+}
+
+void TestFrmPrehlad::exportShownPupils()
+{
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    QTest::keyClicks(window->findChild<QLineEdit *>(u"txtHladat"_s), u"ch"_s);
+    QTemporaryDir out;
+    const QString csv = out.filePath(u"ch.csv"_s);
+    QVERIFY(window->exportCsv(csv));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 4); // the header, two pupils, and nothing after the last CR LF
+    QVERIFY(lines.at(1).startsWith(u"Eva;Čech;7;"_s.toUtf8()));
+    QVERIFY(lines.at(2).startsWith(u"Ivan;Chovanec;7;"_s.toUtf8()));
+
+    const QString pdf = out.filePath(u"ch.pdf"_s);
+    QVERIFY(window->exportPdf(pdf));
+    QFile written(pdf);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().startsWith("%PDF-"));
+
+    // A file that cannot be written is said so, and nothing is left behind.
+    QVERIFY(!window->exportCsv(out.filePath(u"chyba/ch.csv"_s)));
+    QCOMPARE(m_messages, QList<int>{282});
+}
+
+void TestFrmPrehlad::readingCanBeCancelled()
+{
+    // What the progress bar's cancel does: the reading stops after the file it is at.
+    QList<std::pair<int, int>> seen;
+    const std::optional<Overview::ClassOverview> cancelled =
+        Overview::readClass(m_folder->path(), {}, [&seen](int done, int total) {
+            seen.append({done, total});
+            return done < 2;
+        });
+    QVERIFY(!cancelled);
+    QCOMPARE(seen, (QList<std::pair<int, int>>{{1, 7}, {2, 7}}));
+    QVERIFY(Overview::readClass(m_folder->path(), {}, [](int, int) { return true; }));
 }
 
 void TestFrmPrehlad::openPupil_data()

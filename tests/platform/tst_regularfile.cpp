@@ -50,6 +50,8 @@ void TestRegularFile::openByKind_data()
     QTest::newRow("regular file") << u"file.txt"_s << State::Regular << State::Regular << State::Regular;
     QTest::newRow("link to a file") << u"to-file.txt"_s << State::Regular << State::Regular << State::Regular;
     QTest::newRow("missing") << u"missing.txt"_s << State::Missing << State::Missing << State::Regular;
+    QTest::newRow("link that leads nowhere") << u"dangling.txt"_s << State::Missing << State::Missing
+                                             << State::Missing;
     QTest::newRow("folder") << u"folder.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular;
     QTest::newRow("fifo") << u"fifo.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular;
     QTest::newRow("link to a fifo") << u"to-fifo.txt"_s << State::NotRegular << State::NotRegular
@@ -92,23 +94,24 @@ void TestRegularFile::openByKind()
         // The same for a descriptor opened to append; only a missing file is made by it.
         State state = State::Unreadable;
         bool created = true;
-        const int fd = RegularFile::openForAppend(full, &state, &created);
+        const int fd = RegularFile::openForAppend(QFile::encodeName(full), &state, &created);
         QCOMPARE(state, append);
         QCOMPARE(fd >= 0, append == State::Regular);
-        QCOMPARE(created, kind == State::Missing);
+        QCOMPARE(created, kind == State::Missing && append == State::Regular);
         if (fd >= 0) {
             QCOMPARE(::write(fd, "d", 1), ssize_t(1));
             ::close(fd);
             QFile file(full);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), kind == State::Missing ? QByteArray("d") : QByteArray("abcd"));
-            if (kind == State::Missing)
+            QCOMPARE(file.readAll(), created ? QByteArray("d") : QByteArray("abcd"));
+            if (created)
                 QVERIFY(QFile::remove(full));
             else
                 QVERIFY(QFile::resize(full, 3));
         }
     }
     QVERIFY2(timer.elapsed() < 1000, "opening must never block");
+    QVERIFY(!QFile::exists(m_dir.filePath(u"gone.txt"_s)));
 }
 
 QTEST_APPLESS_MAIN(TestRegularFile)

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +112,7 @@ void TestFrmLogin::layoutAndCaptions()
         QVERIFY(!button->autoDefault());
     }
     QCOMPARE(box->geometry(), QRect(720 / 15, 600 / 15, 1335 / 15, 375 / 15));
+    QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), LoadText(193));
 }
 
 void TestFrmLogin::passwords_data()

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -100,6 +101,8 @@ private slots:
     void sheetRoundTrip();
     void showSheetShowsPictures();
     void positionsOutsideAListShowNothing();
+    void accessibleNames_data();
+    void accessibleNames();
     void commands_data();
     void commands();
     void escapeCloses_data();
@@ -347,7 +350,16 @@ void TestFrmMain::menus()
     QCOMPARE(mnuPrehlady->title(), u"&Prehľady"_s);
     QCOMPARE(mnuPrehlady->actions().constFirst()->objectName(), u"mnuPrehladTriedy"_s);
     QCOMPARE(mnuPrehlady->actions().constFirst()->text(), u"Prehľad &triedy"_s);
-    QCOMPARE(mnuPomocnik->title(), u"&Pomocník"_s);
+    QCOMPARE(mnuPomocnik->title(), u"P&omocník"_s);
+    // Each menu of the bar opens with an access key of its own.
+    QSet<QChar> keys;
+    for (QAction *item : bar) {
+        const QString title = item->menu()->title();
+        const qsizetype amp = title.indexOf(u'&');
+        QVERIFY2(amp >= 0 && amp + 1 < title.size(), qPrintable(title));
+        keys.insert(title.at(amp + 1).toLower());
+    }
+    QCOMPARE(keys.size(), bar.size());
 
     QStringList menu;
     for (QAction *item : mnuMenu->actions())
@@ -402,6 +414,78 @@ void TestFrmMain::showSheetShowsPictures()
     QCOMPARE(result->pixmap().deviceIndependentSize().toSize(), QSize(100, 124));
     QCOMPARE(window.findChild<QLabel *>(u"ImgNumber"_s)->pixmap().deviceIndependentSize().toSize(), QSize(60, 108));
     QCOMPARE(window.findChild<QLabel *>(u"imgAtlResult"_s)->pixmap().deviceIndependentSize().toSize(), QSize(48, 48));
+}
+
+namespace {
+
+QString accessible(const QWidget &window, const QString &control, QAccessible::Text text = QAccessible::Name)
+{
+    QWidget *widget = window.findChild<QWidget *>(control);
+    QAccessibleInterface *iface = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return iface ? iface->text(text) : u"(no such control)"_s;
+}
+
+} // namespace
+
+void TestFrmMain::accessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("prepared"); // after InitMainWindow
+    QTest::addColumn<QString>("evaluated"); // after the sheet of fullSheet() is shown
+    const auto same = [](const char *control, const QString &name) {
+        QTest::newRow(control) << QString::fromLatin1(control) << name << name;
+    };
+    // Frames by their own caption, inner ones too.
+    same("fraHlavicka", u"Základné údaje"_s);
+    same("fraName", u"Meno"_s);
+    same("fraRocnik", u"Ročník"_s);
+    same("FraTabulka", u"Tabuľka"_s);
+    same("FraAtletika", u"Atletika:"_s);
+    same("FraUbory", u"Chýbajúce úbory:"_s);
+    same("FrmResult", u"Výsledná známka"_s);
+    // The header boxes by their frame's caption.
+    same("txtMeno", u"Meno"_s);
+    same("txtPriezvisko", u"Priezvisko"_s);
+    same("txtRocnik", u"Ročník"_s);
+    // Row controls by area, column and row.
+    same("txtAtl_0", u"Atletika, výkon 1"_s);
+    same("txtAtl_4", u"Atletika, výkon 5"_s);
+    same("cmbAtl_1", u"Atletika, disciplína 2"_s);
+    same("txtAtlResult_3", u"Atletika, známka 4"_s);
+    same("cmbGym_0", u"Gymnastika, disciplína 1"_s);
+    same("cmbGymResult_2", u"Gymnastika, známka 3"_s);
+    same("cmbSport_4", u"Športové hry, disciplína 5"_s);
+    same("cmbSportResult_1", u"Športové hry, známka 2"_s);
+    same("cmbTeoria", u"Teória"_s);
+    same("cmbUbory", u"Chýbajúce úbory"_s);
+    // Pictures as they show.
+    QTest::newRow("imgAtl_0") << u"imgAtl_0"_s << u"zlý"_s << u"zlý"_s;
+    QTest::newRow("imgAtl_1") << u"imgAtl_1"_s << u"zlý"_s << u"dobrý"_s;
+    QTest::newRow("imgGym_3") << u"imgGym_3"_s << u"zlý"_s << u"dobrý"_s;
+    QTest::newRow("imgUbory") << u"imgUbory"_s << u"zlý"_s << u"dobrý"_s;
+    QTest::newRow("imgAtlResult") << u"imgAtlResult"_s << QString() << u"splnené"_s;
+    QTest::newRow("imgGymResult") << u"imgGymResult"_s << QString() << u"nesplnené"_s;
+    QTest::newRow("imgTeoriaResult") << u"imgTeoriaResult"_s << QString() << QString();
+    QTest::newRow("ImgResult") << u"ImgResult"_s << QString() << u"výsledná známka 2"_s;
+    QTest::newRow("ImgNumber") << u"ImgNumber"_s << QString() << u"výsledná známka 2"_s;
+}
+
+void TestFrmMain::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, prepared);
+    QFETCH(QString, evaluated);
+    FrmMain window;
+    window.InitMainWindow();
+    QCOMPARE(accessible(window, control), prepared);
+
+    window.showSheet(fullSheet());
+    // At once: no event has run between the pictures and their names.
+    QCOMPARE(accessible(window, control), evaluated);
+
+    // A list's value stays its selected entry.
+    if (auto *list = window.findChild<QComboBox *>(control))
+        QCOMPARE(accessible(window, control, QAccessible::Value), list->currentText());
 }
 
 void TestFrmMain::positionsOutsideAListShowNothing()
