@@ -130,19 +130,20 @@ public:
 
     bool text(const QString &value)
     {
-        m_bytes += '"';
+        put("\"", 1);
         if (!appendEncoded(m_bytes, value))
             return false;
-        m_bytes += "\"\r\n";
+        put("\"\r\n", 3);
         return true;
     }
 
     void integer(int value)
     {
         char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        m_bytes.append(digits, end - digits);
-        m_bytes += "\r\n";
+        char *end = std::to_chars(digits, digits + sizeof digits - 2, value).ptr;
+        *end++ = '\r';
+        *end++ = '\n';
+        put(digits, end - digits);
     }
 
     void integers(const Rows<int> &values)
@@ -154,6 +155,14 @@ public:
     QByteArray bytes() const { return m_bytes; }
 
 private:
+    // Appends within the room reserved, without the general insertion of QByteArray.
+    void put(const char *bytes, qsizetype size)
+    {
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + size);
+        std::memcpy(m_bytes.data() + at, bytes, std::size_t(size));
+    }
+
     QByteArray m_bytes;
 };
 

@@ -62,13 +62,15 @@ QList<FolderEntry> folderEntries(const QString &folder)
 
 PupilFile pupilFile(const QString &folder, const QString &fileName)
 {
-    PupilFile file{QDir(folder).filePath(fileName), QFile::encodeName(QDir(folder).filePath(fileName))};
+    const QDir dir(folder);
+    const QString path = dir.filePath(fileName);
+    PupilFile file{path, QFile::encodeName(path)};
     if (RegularFile::state(file.nativePath) != RegularFile::State::Missing)
         return file;
     const std::optional<QByteArray> codePageName = toCodePage(fileName);
     if (!codePageName)
         return file;
-    const QByteArray copied = QFile::encodeName(QDir(folder).path()) + '/' + *codePageName;
+    const QByteArray copied = QFile::encodeName(dir.path()) + '/' + *codePageName;
     if (copied != file.nativePath && RegularFile::state(copied) != RegularFile::State::Missing)
         file.nativePath = copied;
     return file;
