@@ -279,11 +279,14 @@ void TestToolkit::clockAndDatePanels()
     // at midnight (or within the hour, should the system's clock be changed meanwhile).
     const auto timerOf = [](StatusPanel *panel) { return panel->findChild<QTimer *>(); };
     QVERIFY(!timerOf(text));
+    // (A turn of the minute or of the day between arming and looking is allowed for.)
     const QDateTime armed = QDateTime::currentDateTime();
     const int toMinute = 60000 - armed.time().msecsSinceStartOfDay() % 60000;
-    QVERIFY2(qAbs(timerOf(time)->remainingTime() - toMinute) < 1000, qPrintable(QString::number(toMinute)));
+    const int minuteLag = (toMinute - timerOf(time)->remainingTime() + 60000) % 60000;
+    QVERIFY2(minuteLag < 1000 || minuteLag > 59000, qPrintable(QString::number(minuteLag)));
     const qint64 toMidnight = qMin<qint64>(armed.msecsTo(armed.date().addDays(1).startOfDay()), 3600000);
-    QVERIFY2(qAbs(timerOf(date)->remainingTime() - toMidnight) < 1000, qPrintable(QString::number(toMidnight)));
+    QVERIFY2(qAbs(timerOf(date)->remainingTime() - toMidnight) < 1000 || toMidnight < 1000,
+             qPrintable(QString::number(toMidnight)));
     // When the timer fires, a stale text is replaced and the next turn is armed.
     time->setText(u"--"_s);
     date->setText(u"--"_s);
