@@ -97,7 +97,8 @@ void TestProgressCharts::initTestCase()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
-    m_progress = PupilProgress::readProgress(path, {u"EMA"_s, u"KRÁĽOVÁ"_s, u"7"_s}, lookup());
+    m_progress = PupilProgress::readProgress(SheetFile::PupilFile{path, QFile::encodeName(path)},
+                                             {u"EMA"_s, u"KRÁĽOVÁ"_s, u"7"_s}, lookup());
     QCOMPARE(m_progress.records.size(), 4);
     m_rows = ProgressCharts::limitRowsOfYear(m_conn, u"7"_s, m_lastSql);
 }
