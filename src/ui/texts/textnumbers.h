@@ -98,10 +98,14 @@ inline constexpr int ReportPupilUsage = 345;      // the usage line of --pupil
 inline constexpr int ReportPupilDescription = 346;
 inline constexpr int ReportPupilWithYear = 347;
 // The help menu and the window about the program.
-inline constexpr int MenuHelp = 245;       // "&Pomocník"
+inline constexpr int MenuHelp = 245;       // "P&omocník" (Alt+P opens "&Prehľady")
 inline constexpr int MenuAbout = 246;      // "&O programe"
 inline constexpr int AboutTitle = 247;     // "O programe"
 inline constexpr int AboutVersion = 248;   // "Verzia %1"
 inline constexpr int AboutFolder = 249;    // "Priečinok programu:"
+
+// The program folder: one given that is not there, or the teacher's that cannot be made.
+inline constexpr int FolderMissing = 250;
+inline constexpr int FolderNotMade = 251;
 
 } // namespace TextNo
