@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "../overview/classfolder.h"
-#include "shell/mdlmain.h"
+#include "../shell/screenshotsession.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,9 +24,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir dir;
-    const QDir bin(QStringLiteral(MORENDA_BIN_DIR));
-    for (const QString &name : {u"morenda.mdb"_s, u"morenda.ini"_s})
-        QFile::copy(bin.filePath(name), dir.filePath(name));
+    Screenshot::copyDemoDatabase(dir.path());
 
     // Two terms of a pupil who gets faster, jumps further and once typed a time as 4:05.
     QList<PupilSheet> saves;
@@ -45,13 +43,8 @@ int main(int argc, char **argv)
     ClassFolder::save(dir.path(), saves);
 
     MdlMain session(dir.path());
-    if (!session.Main()) {
-        qWarning("The copy of the demo database did not open.");
+    if (!Screenshot::start(session))
         return 1;
-    }
-    auto *box = session.frmLogin()->findChild<QLineEdit *>(u"txtPassword"_s);
-    QTest::keyClicks(box, u"telocvik"_s);
-    QTest::keyClick(box, Qt::Key_Return);
     FrmMain *main = session.frmMain();
     main->findChild<QLineEdit *>(u"txtMeno"_s)->setText(u"Zuzana"_s);
     main->findChild<QLineEdit *>(u"txtPriezvisko"_s)->setText(u"Horváthová"_s);
