@@ -177,9 +177,8 @@ void FrmVyvoj::showProgress(const PupilProgress::Progress &progress, const QList
 {
     m_progress = progress;
     m_charts = charts;
-    const QString title = ProgressDocument::title(m_progress);
-    setWindowTitle(title);
-    m_lblZiak->setText(title.section(QStringLiteral(": "), 1));
+    setWindowTitle(ProgressDocument::title(m_progress));
+    m_lblZiak->setText(ProgressDocument::pupilLine(m_progress));
     m_model->setRecords(&m_progress.records);
     m_chartsView->setCharts(&m_charts, int(m_progress.records.size()));
     // Two rows of charts in sight, the table below them; the rest of the charts scroll.
