@@ -268,8 +268,11 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(0x61, 0x61, 0x61), 0));
     painter.drawRect(plot);
-    for (double value = std::ceil(range.low / valueStep) * valueStep; value <= range.high + valueStep * 1e-9;
-         value += valueStep) {
+    // Counted, not summed: next to a huge value a small step adds nothing.
+    const double firstTick = std::ceil(range.low / valueStep) * valueStep;
+    const int ticks = int(std::clamp(std::floor((range.high - firstTick) / valueStep + 1e-9), -1.0, 50.0));
+    for (int tick = 0; tick <= ticks; ++tick) {
+        const double value = firstTick + tick * valueStep;
         const double y = yOf(value);
         painter.drawLine(QPointF(plot.left() - line * 0.2, y), QPointF(plot.left(), y));
         painter.drawText(QRectF(rect.left(), y - line / 2, labelWidth - line * 0.3, line),
