@@ -279,7 +279,9 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
                          Qt::AlignRight | Qt::AlignVCenter, numberText(value, decimals));
     }
     const int recordStep = std::max(1, int(niceStep(std::max(records - 1, 1), 6)));
-    for (int record = 1; record <= std::max(records, 1); record += recordStep) {
+    // The first record, then the round numbers: 1, 2000, 4000 rather than 1, 2001, 4001.
+    for (int record = 1; record <= std::max(records, 1);
+         record = record == 1 && recordStep > 1 ? recordStep : record + recordStep) {
         const double x = xOf(record);
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + line * 0.2));
         painter.drawText(QRectF(x - line * 2, plot.bottom() + line * 0.2, line * 4, line), Qt::AlignHCenter | Qt::AlignTop,
@@ -295,8 +297,16 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
             polyline.append(QPointF(xOf(point.record), yOf(point.value)));
         const QColor ink(0x1a, 0x23, 0x7e);
         painter.setClipRect(plot.adjusted(-line, -line, line, line));
-        painter.setPen(QPen(ink, line * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (points.size() < chart.points.size()) {
+            // Thinned, the line runs up and down each column: a hairline draws it many times
+            // faster than a smoothed stroke of some width, and looks the same there.
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setPen(QPen(ink, 0));
+        } else {
+            painter.setPen(QPen(ink, line * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
         painter.drawPolyline(polyline);
+        painter.setRenderHint(QPainter::Antialiasing);
         if (polyline.size() <= 60) {
             painter.setBrush(ink);
             for (const QPointF &p : polyline)
