@@ -1,6 +1,5 @@
 #include "readchoice.h"
 
-#include "platform/regularfile.h"
 #include "sheetfile/sheetfolder.h"
 #include "ui/texts/textnumbers.h"
 
@@ -24,7 +23,7 @@ QStringList listedFileNames(const QString &folder)
     // Files only: what leads to a folder, FIFO or device, or nowhere, is no file to offer.
     QStringList names;
     for (const FolderEntry &entry : folderEntries(folder)) {
-        if (RegularFile::state(entry.nativePath) == RegularFile::State::Regular)
+        if (entry.regular)
             names.append(entry.name);
     }
     return names;

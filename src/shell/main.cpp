@@ -10,6 +10,7 @@
 #include "shell/mdlmain.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
+#include "ui/programstyle.h"
 #include "ui/texts/textnumbers.h"
 #include "ui/toolkittexts.h"
 
@@ -125,6 +126,7 @@ int main(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
+    QApplication::setStyle(new ProgramStyle);
     QApplication::setApplicationName(QStringLiteral("Morenda"));
     QApplication::setApplicationVersion(QStringLiteral(MORENDA_VERSION));
     // The desktop entry's name: the desktop shows the entry's icon and name for the window.
