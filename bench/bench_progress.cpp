@@ -22,20 +22,20 @@ namespace {
 
 constexpr int Records = 10000;
 
-const QString &pupilFile()
+const SheetFile::PupilFile &pupilFile()
 {
     static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QString::fromUtf8("vzor_šablóna_7.txt"));
+    static const SheetFile::PupilFile file = [] {
+        const QString path = folder.filePath(QString::fromUtf8("vzor_šablóna_7.txt"));
         QByteArray bytes;
         for (int n = 0; n < Records; ++n)
             bytes += SheetFile::encodeRecord(Bench::pupilSheet(n)).bytes;
-        QFile out(file);
+        QFile out(path);
         out.open(QIODevice::WriteOnly);
         out.write(bytes);
-        return file;
+        return SheetFile::PupilFile{path, QFile::encodeName(path)};
     }();
-    return path;
+    return file;
 }
 
 const PupilProgress::Pupil Pupil{QStringLiteral("VZOR"), QString::fromUtf8("ŠABLÓNA"), QStringLiteral("7")};
@@ -66,10 +66,10 @@ void BM_ProgressCsv10000(benchmark::State &state)
         state.SkipWithError("the demo database in the bin folder does not open");
         return;
     }
-    const QString &path = pupilFile();
+    const SheetFile::PupilFile &file = pupilFile();
     qsizetype records = 0;
     for (auto _ : state) {
-        const PupilProgress::Progress progress = PupilProgress::readProgress(path, Pupil, database.lookup());
+        const PupilProgress::Progress progress = PupilProgress::readProgress(file, Pupil, database.lookup());
         const QByteArray csv = PupilProgress::progressCsv(progress);
         benchmark::DoNotOptimize(csv.constData());
         records = progress.records.size();
@@ -90,9 +90,9 @@ void BM_ProgressWindow10000(benchmark::State &state)
         state.SkipWithError("the demo database in the bin folder does not open");
         return;
     }
-    const QString &path = pupilFile();
+    const SheetFile::PupilFile &file = pupilFile();
     for (auto _ : state) {
-        const PupilProgress::Progress progress = PupilProgress::readProgress(path, Pupil, database.lookup());
+        const PupilProgress::Progress progress = PupilProgress::readProgress(file, Pupil, database.lookup());
         const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(database.db.Conn, Pupil.rocnik,
                                                                                  database.lastSql);
         FrmVyvoj window;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -149,6 +150,10 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     connect(cmdUlozitCsv, &QPushButton::clicked, this, &FrmPrehlad::saveCsv);
     connect(cmdUlozitPdf, &QPushButton::clicked, this, &FrmPrehlad::savePdf);
     connect(cmdTlacit, &QPushButton::clicked, this, &FrmPrehlad::print);
+    // For the pupil of the current line, while there is one.
+    cmdVyvojZiaka->setEnabled(false);
+    connect(m_grdPrehlad->selectionModel(), &QItemSelectionModel::currentRowChanged, cmdVyvojZiaka,
+            [cmdVyvojZiaka](const QModelIndex &current) { cmdVyvojZiaka->setEnabled(current.isValid()); });
     connect(cmdVyvojZiaka, &QPushButton::clicked, this, [this] {
         if (const std::optional<SheetFile::Header> header = headerOf(m_grdPrehlad->currentIndex()))
             emit pupilProgressRequested(*header);

@@ -109,6 +109,7 @@ private:
 FrmVyvoj::FrmVyvoj(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_lblZiak(new QLabel(this))
+    , m_splitter(new QSplitter(Qt::Vertical, this))
     , m_chartsView(new ProgressWindow::ChartsView)
     , m_grdZaznamy(new QTableView(this))
     , m_lblProblemy(new QLabel(this))
@@ -144,15 +145,14 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     scroll->setWidget(m_chartsView);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(scroll);
-    splitter->addWidget(m_grdZaznamy);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    m_splitter->addWidget(scroll);
+    m_splitter->addWidget(m_grdZaznamy);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(m_splitter, 1);
     layout->addWidget(m_lblProblemy);
 
     m_grdZaznamy->setModel(m_model);
@@ -160,6 +160,7 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     m_grdZaznamy->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grdZaznamy->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grdZaznamy->verticalHeader()->hide();
+    m_grdZaznamy->verticalHeader()->setDefaultSectionSize(m_grdZaznamy->fontMetrics().height() + 6);
     m_grdZaznamy->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     resize(1100, 760);
 
@@ -176,11 +177,17 @@ void FrmVyvoj::showProgress(const PupilProgress::Progress &progress, const QList
 {
     m_progress = progress;
     m_charts = charts;
-    const QString title = ProgressDocument::title(m_progress);
-    setWindowTitle(title);
-    m_lblZiak->setText(title.section(QStringLiteral(": "), 1));
+    setWindowTitle(ProgressDocument::title(m_progress));
+    m_lblZiak->setText(ProgressDocument::pupilLine(m_progress));
     m_model->setRecords(&m_progress.records);
     m_chartsView->setCharts(&m_charts, int(m_progress.records.size()));
+    // Two rows of charts in sight, the table below them; the rest of the charts scroll.
+    const int chartRows = int(qMin<qsizetype>(2, (m_charts.size() + ProgressWindow::ChartsView::Columns - 1)
+                                                      / ProgressWindow::ChartsView::Columns));
+    const int chartsHeight = chartRows * ProgressWindow::ChartsView::ChartHeight + 8;
+    // Before the window is first shown, the splitter has no height of its own yet.
+    const int total = qMax(m_splitter->height(), height() - 80);
+    m_splitter->setSizes({chartsHeight, qMax(120, total - chartsHeight)});
     // Columns sized by the header and the first lines, not by every one of many records.
     QHeaderView *header = m_grdZaznamy->horizontalHeader();
     header->setResizeContentsPrecision(20);

@@ -8,6 +8,7 @@
 #include "progress/pupilprogress.h"
 
 class QLabel;
+class QSplitter;
 class QTableView;
 
 namespace ProgressWindow {
@@ -52,6 +53,7 @@ private:
     PupilProgress::Progress m_progress;
     QList<ProgressCharts::Chart> m_charts;
     QLabel *m_lblZiak;
+    QSplitter *m_splitter;
     ProgressWindow::ChartsView *m_chartsView;
     QTableView *m_grdZaznamy;
     QLabel *m_lblProblemy;

@@ -268,15 +268,20 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(0x61, 0x61, 0x61), 0));
     painter.drawRect(plot);
-    for (double value = std::ceil(range.low / valueStep) * valueStep; value <= range.high + valueStep * 1e-9;
-         value += valueStep) {
+    // Counted, not summed: next to a huge value a small step adds nothing.
+    const double firstTick = std::ceil(range.low / valueStep) * valueStep;
+    const int ticks = int(std::clamp(std::floor((range.high - firstTick) / valueStep + 1e-9), -1.0, 50.0));
+    for (int tick = 0; tick <= ticks; ++tick) {
+        const double value = firstTick + tick * valueStep;
         const double y = yOf(value);
         painter.drawLine(QPointF(plot.left() - line * 0.2, y), QPointF(plot.left(), y));
         painter.drawText(QRectF(rect.left(), y - line / 2, labelWidth - line * 0.3, line),
                          Qt::AlignRight | Qt::AlignVCenter, numberText(value, decimals));
     }
     const int recordStep = std::max(1, int(niceStep(std::max(records - 1, 1), 6)));
-    for (int record = 1; record <= std::max(records, 1); record += recordStep) {
+    // The first record, then the round numbers: 1, 2000, 4000 rather than 1, 2001, 4001.
+    for (int record = 1; record <= std::max(records, 1);
+         record = record == 1 && recordStep > 1 ? recordStep : record + recordStep) {
         const double x = xOf(record);
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + line * 0.2));
         painter.drawText(QRectF(x - line * 2, plot.bottom() + line * 0.2, line * 4, line), Qt::AlignHCenter | Qt::AlignTop,
@@ -292,8 +297,16 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
             polyline.append(QPointF(xOf(point.record), yOf(point.value)));
         const QColor ink(0x1a, 0x23, 0x7e);
         painter.setClipRect(plot.adjusted(-line, -line, line, line));
-        painter.setPen(QPen(ink, line * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (points.size() < chart.points.size()) {
+            // Thinned, the line runs up and down each column: a hairline draws it many times
+            // faster than a smoothed stroke of some width, and looks the same there.
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setPen(QPen(ink, 0));
+        } else {
+            painter.setPen(QPen(ink, line * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
         painter.drawPolyline(polyline);
+        painter.setRenderHint(QPainter::Antialiasing);
         if (polyline.size() <= 60) {
             painter.setBrush(ink);
             for (const QPointF &p : polyline)

@@ -145,10 +145,14 @@ bool render(QPagedPaintDevice *device, const Content &content, QByteArray *pdfBy
 
 } // namespace
 
+QString pupilLine(const PupilProgress::Progress &progress)
+{
+    return PupilProgress::displayName(progress.pupil) + u", "_s + LoadText(155) + u' ' + progress.pupil.rocnik;
+}
+
 QString title(const PupilProgress::Progress &progress)
 {
-    return LoadText(TextNo::ProgressCaption) + u": "_s + PupilProgress::displayName(progress.pupil) + u", "_s
-           + LoadText(155) + u' ' + progress.pupil.rocnik;
+    return LoadText(TextNo::ProgressCaption) + u": "_s + pupilLine(progress);
 }
 
 QByteArray pdf(const Content &content)

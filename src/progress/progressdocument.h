@@ -28,6 +28,9 @@ QByteArray pdf(const Content &content);
 // The same pages on a printer; false when it cannot be printed on.
 bool print(QPagedPaintDevice &device, const Content &content);
 
+// The pupil as the document and the window name them: "Ján Cibuľa, Ročník 7".
+QString pupilLine(const PupilProgress::Progress &progress);
+
 // The document's title: "Vývoj žiaka: Ján Cibuľa, Ročník 7".
 QString title(const PupilProgress::Progress &progress);
 

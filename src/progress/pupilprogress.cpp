@@ -57,14 +57,14 @@ std::optional<Pupil> pupilOfFileName(const QString &fileName)
     return Pupil{header->txtMeno, header->txtPriezvisko, header->txtRocnik};
 }
 
-Progress readProgress(const QString &path, const Pupil &pupil, const Evaluation::MarkLookup &lookup)
+Progress readProgress(const SheetFile::PupilFile &pupilFile, const Pupil &pupil, const Evaluation::MarkLookup &lookup)
 {
     Progress progress;
     progress.pupil = pupil;
-    progress.fileName = QFileInfo(path).fileName();
+    progress.fileName = QFileInfo(pupilFile.path).fileName();
 
-    QFile file(path);
-    progress.fileFault = faultOf(RegularFile::open(file, QIODevice::ReadOnly));
+    QFile file;
+    progress.fileFault = faultOf(RegularFile::open(file, QIODevice::ReadOnly, pupilFile.nativePath));
     if (progress.fileFault != FileFault::None)
         return progress;
     SheetFile::RecordHistory history = SheetFile::readHistory(file);

@@ -10,6 +10,7 @@
 #include "evaluation/evaluation.h"
 #include "evaluation/pupilsheet.h"
 #include "sheetfile/sheetfile.h"
+#include "sheetfile/sheetfolder.h"
 
 // A pupil's progress: every record of the pupil in their sheet file, in save order, each
 // evaluated on its own fresh sheet as the Evaluate command would show it.
@@ -58,9 +59,9 @@ struct Progress
     std::optional<SheetFile::HistoryFault> fault;
 };
 
-// Reads the pupil's records from the sheet file at path and evaluates each with lookup (asked
-// once for each question). Only a regular file is opened.
-Progress readProgress(const QString &path, const Pupil &pupil, const Evaluation::MarkLookup &lookup);
+// Reads the pupil's records from the sheet file and evaluates each with lookup (asked once for
+// each question). Only a regular file is opened.
+Progress readProgress(const SheetFile::PupilFile &file, const Pupil &pupil, const Evaluation::MarkLookup &lookup);
 
 // What the reading met that the teacher should know, each a Slovak line that begins with the
 // file's name: the file that gives nothing, the record that ended the reading, the records of

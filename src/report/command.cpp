@@ -14,6 +14,7 @@
 #include "limitsdb/settings.h"
 #include "overview/classoverview.h"
 #include "overview/classpdf.h"
+#include "platform/regularfile.h"
 #include "progress/progresscharts.h"
 #include "progress/progressdocument.h"
 #include "progress/pupilprogress.h"
@@ -79,28 +80,32 @@ bool writeReport(const QString &target, const QByteArray &bytes)
 }
 
 // The sheet file --pupil names: as given, or, when no such file is there and it is a bare
-// name, the one of that name in the program folder.
-QString pupilFilePath(const QString &given, const QString &folder)
+// name, the one of that name in the program folder. A name typed in Slovak also finds a file
+// whose name came from Windows as Windows-1250 bytes.
+SheetFile::PupilFile pupilFileOf(const QString &given, const QString &folder)
 {
     const QFileInfo info(given);
-    if (info.exists() || info.isSymLink() || !info.isRelative() || given.contains(u'/'))
-        return given;
-    const QString inFolder = QDir(folder).filePath(given);
-    const QFileInfo there(inFolder);
-    return there.exists() || there.isSymLink() ? inFolder : given;
+    const SheetFile::PupilFile asGiven = SheetFile::pupilFile(info.path(), info.fileName());
+    const auto there = [](const SheetFile::PupilFile &file) {
+        return RegularFile::state(file.nativePath) != RegularFile::State::Missing || QFileInfo(file.path).isSymLink();
+    };
+    if (there(asGiven) || given.contains(u'/'))
+        return {given, asGiven.nativePath};
+    const SheetFile::PupilFile inFolder = SheetFile::pupilFile(folder, given);
+    return there(inFolder) ? inFolder : SheetFile::PupilFile{given, asGiven.nativePath};
 }
 
 // The progress of the pupil whose sheet file --pupil names.
 int writePupil(const ReportOptions::Options &options, const QString &folder, const Evaluation::MarkLookup &lookup,
                Adodb::Connection &conn, QString &lastSql)
 {
-    const QString path = pupilFilePath(*options.pupil, folder);
-    const std::optional<PupilProgress::Pupil> pupil = PupilProgress::pupilOfFileName(QFileInfo(path).fileName());
+    const SheetFile::PupilFile file = pupilFileOf(*options.pupil, folder);
+    const std::optional<PupilProgress::Pupil> pupil = PupilProgress::pupilOfFileName(QFileInfo(file.path).fileName());
     if (!pupil) {
         complain(*options.pupil + u": "_s + LoadText(TextNo::NoSheetFileName));
         return Failed;
     }
-    const PupilProgress::Progress progress = PupilProgress::readProgress(path, *pupil, lookup);
+    const PupilProgress::Progress progress = PupilProgress::readProgress(file, *pupil, lookup);
     if (progress.fileFault != PupilProgress::FileFault::None) {
         complain(*options.pupil + u": "_s + PupilProgress::reason(progress.fileFault));
         return Failed;

@@ -244,12 +244,12 @@ void MdlMain::openProgress(const PupilProgress::Pupil &pupil)
         return;
     }
     // Read anew each time, so that what was saved since shows too.
-    const QString path =
-        QDir(m_programFolder).filePath(SheetFile::fileNameFor(pupil.meno, pupil.priezvisko, pupil.rocnik));
+    const SheetFile::PupilFile file =
+        SheetFile::pupilFile(m_programFolder, SheetFile::fileNameFor(pupil.meno, pupil.priezvisko, pupil.rocnik));
     const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
         return Edit->LookupMark(title, performance, year);
     };
-    const PupilProgress::Progress progress = PupilProgress::readProgress(path, pupil, lookup);
+    const PupilProgress::Progress progress = PupilProgress::readProgress(file, pupil, lookup);
     const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(DBaza->Conn, pupil.rocnik, Edit->LastSql);
     if (!m_frmVyvoj) {
         m_frmVyvoj = new FrmVyvoj(m_frmMain);

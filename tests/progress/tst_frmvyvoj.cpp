@@ -185,8 +185,11 @@ void TestFrmVyvoj::openedFromTheOverview()
     auto *lines = overview->findChild<QTableView *>(u"grdPrehlad"_s);
     const int row = int(column(lines, 1).indexOf(u"Čech"_s));
     QVERIFY(row >= 0);
+    auto *button = overview->findChild<QPushButton *>(u"cmdVyvojZiaka"_s);
+    QVERIFY(!button->isEnabled()); // no pupil's line chosen yet
     lines->setCurrentIndex(lines->model()->index(row, 0));
-    QTest::mouseClick(overview->findChild<QPushButton *>(u"cmdVyvojZiaka"_s), Qt::LeftButton);
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
 
     FrmVyvoj *window = m_session->frmVyvoj();
     QVERIFY(window && window->isVisible());

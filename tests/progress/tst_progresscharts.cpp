@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -26,6 +28,8 @@ private slots:
     void axisSpansTheResultsAndTheNextMarks();
     void finalMarks();
     void thinning();
+    void drawsWhateverTheValues_data();
+    void drawsWhateverTheValues();
 
 private:
     Evaluation::MarkLookup lookup()
@@ -97,7 +101,8 @@ void TestProgressCharts::initTestCase()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
-    m_progress = PupilProgress::readProgress(path, {u"EMA"_s, u"KRÁĽOVÁ"_s, u"7"_s}, lookup());
+    m_progress = PupilProgress::readProgress(SheetFile::PupilFile{path, QFile::encodeName(path)},
+                                             {u"EMA"_s, u"KRÁĽOVÁ"_s, u"7"_s}, lookup());
     QCOMPARE(m_progress.records.size(), 4);
     m_rows = ProgressCharts::limitRowsOfYear(m_conn, u"7"_s, m_lastSql);
 }
@@ -222,5 +227,42 @@ void TestProgressCharts::thinning()
     QCOMPARE(ProgressCharts::thinned(points.mid(0, 150), 150, 100).size(), 150);
 }
 
-QTEST_GUILESS_MAIN(TestProgressCharts)
+void TestProgressCharts::drawsWhateverTheValues_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<bool>("bands"); // over the bands of 60m, or with no limits at all
+    QTest::newRow("nothing run") << QList<double>{} << true;
+    QTest::newRow("nothing run, no limits") << QList<double>{} << false;
+    QTest::newRow("one result") << QList<double>{9.4} << true;
+    QTest::newRow("huge results a step apart") << QList<double>{1e16, 1e16 + 2, 1e16 + 4} << false;
+    QTest::newRow("negative and tiny") << QList<double>{-0.001, 0.002} << false;
+    QList<double> many;
+    for (int i = 0; i < 10000; ++i)
+        many << 9 + (i % 17) * 0.1;
+    QTest::newRow("10,000 results") << many << true;
+}
+
+void TestProgressCharts::drawsWhateverTheValues()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(bool, bands);
+    ProgressCharts::Chart chart = ProgressCharts::disciplineCharts(m_progress, m_rows).constFirst();
+    chart.points.clear();
+    if (!bands)
+        chart.bands.clear();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        chart.points.append({int(i) + 1, values.at(i)});
+    QImage image(360, 220, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ProgressCharts::draw(painter, QRectF(0, 0, 360, 220), chart, int(qMax<qsizetype>(values.size(), 1)));
+    painter.end();
+    // The frame of the plot at least is drawn.
+    int inked = 0;
+    for (int x = 0; x < image.width(); ++x)
+        inked += image.pixel(x, 110) != qRgb(255, 255, 255);
+    QVERIFY(inked > 0);
+}
+
+QTEST_MAIN(TestProgressCharts)
 #include "tst_progresscharts.moc"

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 #include "../overview/classfolder.h"
 
 using namespace Qt::StringLiterals;
@@ -136,8 +138,15 @@ void TestPupilReport::fileMadeOnWindows()
                               "1\r\n1\r\n1\r\n1\r\n1\r\n"
                               "1\r\n"
                               "1\r\n";
+    // Its name copied with its bytes, so in Windows-1250 too; asked for by its Slovak name.
     const QString name = u"ďurko_žilka-nová_7.txt"_s;
-    QVERIFY(ClassFolder::writeFile(file(name), record + record));
+    const QByteArray nativeName = QFile::encodeName(folder()) + "/\xef" "urko_\x9eilka-nov\xe1_7.txt";
+    std::FILE *out = std::fopen(nativeName.constData(), "wb");
+    QVERIFY(out);
+    const QByteArray bytes = record + record;
+    QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out), size_t(bytes.size()));
+    QCOMPARE(std::fclose(out), 0);
+    QVERIFY(!QFile::exists(file(name)));
     const QString line = u";Ďurko;Žilka-Nová;7;60m;9,4;1;60m;10.3;2;60m;9,5;1;60m;9;1;;;;áno;áno;áno;áno;áno;1"_s;
     const ClassFolder::Run run = ClassFolder::report({u"--folder"_s, folder(), u"--pupil"_s, name, u"--csv"_s, u"-"_s});
     QCOMPARE(run.status, 0);
