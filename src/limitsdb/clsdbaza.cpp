@@ -1,5 +1,7 @@
 #include "limitsdb/clsdbaza.h"
 
+#include "limitsdb/limittables.h"
+
 using namespace Qt::StringLiterals;
 
 ClsDBaza::ClsDBaza(const QString &programFolder, const DbSettings &settings, QObject *parent)
@@ -13,6 +15,7 @@ bool ClsDBaza::Connect()
 {
     if (Conn.State() != Adodb::adStateClosed)
         return false;
+    Conn.setTablesReadAtOpen(LimitsDb::programTables());
     if (Conn.Open(ConnectStr, m_settings.user, m_settings.password, -1)) {
         emit ConnectCuccess(u"Morenda.mdb"_s);
         return true;
