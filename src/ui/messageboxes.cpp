@@ -43,6 +43,8 @@ MsgAnswer show(const Message &message, QWidget *parent)
 
     QMessageBox box(iconOf(message.kind), titleText(message.title), LoadText(message.text),
                     QMessageBox::NoButton, parent);
+    if (!message.detail.isEmpty())
+        box.setInformativeText(message.detail);
     if (message.kind == MsgKind::Question) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

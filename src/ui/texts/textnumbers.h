@@ -42,4 +42,18 @@ inline constexpr int NoSheetFileName = 216;
 // Limits window.
 inline constexpr int LimitsUnreadable = 220;
 
+// Why the database did not open: the detail shown with message 182.
+inline constexpr int DetailNoDatabase = 230;        // %1: the program folder
+inline constexpr int DetailDatabaseNotAFile = 231;
+inline constexpr int DetailDatabaseUnreadable = 232;
+inline constexpr int DetailNotAccess2000 = 233;
+inline constexpr int DetailEncrypted = 234;
+inline constexpr int DetailWrongPassword = 235;
+inline constexpr int DetailNoPassword = 236;
+inline constexpr int DetailWrongUser = 237;
+inline constexpr int DetailDamagedTable = 238;      // %1: the table
+inline constexpr int DetailDamagedCatalog = 239;
+inline constexpr int DetailSettingsNotAFile = 240;
+inline constexpr int DetailSettingsUnreadable = 241;
+
 } // namespace TextNo
