@@ -16,7 +16,7 @@ summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
 export MORENDA_BENCH_SUMMARY=$summary
 
-for bench in morenda_bench_sheetfile morenda_bench_evaluate morenda_bench_startup; do
+for bench in morenda_bench_sheetfile morenda_bench_evaluate morenda_bench_database morenda_bench_startup; do
     if [ ! -x "$build/bin/$bench" ]; then
         echo "$bench: not built (a part it measures is missing)" >&2
         continue
