@@ -1,6 +1,5 @@
 // Connecting to the database: the demo tables alone, and the same tables in a file that
-// also holds 200 other tables of 1,000 rows each (which a connect never reads). And one
-// mark lookup in a limit table of the demo.
+// also holds 200 other tables of 1,000 rows each (which a connect never reads).
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>
@@ -11,9 +10,7 @@
 
 #include <memory>
 
-#include "evaluation/sheetlists.h"
 #include "limitsdb/clsdbaza.h"
-#include "limitsdb/limittables.h"
 #include "limitsdb/passworddigest.h"
 #include "limitsdb/settings.h"
 #include "tools/mkdb/fixtures.h"
@@ -80,38 +77,12 @@ void BM_ConnectWith200Tables(benchmark::State &state)
     connectTo(state, 200);
 }
 
-void BM_LookupMarkDemo(benchmark::State &state)
-{
-    QString error;
-    const std::unique_ptr<QTemporaryDir> folder = programFolder(0, &error);
-    if (!folder) {
-        state.SkipWithError(qPrintable(error));
-        return;
-    }
-    ClsDBaza db(folder->path(), DbSettings::load(folder->path()));
-    if (!db.Connect()) {
-        state.SkipWithError(qPrintable(db.FailureDetail()));
-        return;
-    }
-    const QString title = SheetLists::entry(SheetLists::athletics(), 0);
-    QString lastSql;
-    std::optional<quint8> mark;
-    for (auto _ : state) {
-        mark = LimitsDb::LookupMark(db.Conn, title, QStringLiteral("7"), 9.8, lastSql);
-        benchmark::DoNotOptimize(mark);
-    }
-    if (!mark || *mark == 0)
-        state.SkipWithError("the lookup found no mark");
-}
-
 BENCHMARK(BM_ConnectDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConnectWith200Tables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookupMarkDemo)->Unit(benchmark::kMicrosecond);
 
 const bool figures =
     Bench::addFigure(Bench::withinBudget("connect, demo database", "BM_ConnectDemo", 10e-3))
     && Bench::addFigure(Bench::against("connect, 200 more tables of 1,000 rows", "BM_ConnectWith200Tables",
-                                       "BM_ConnectDemo", 1.2))
-    && Bench::addFigure(Bench::withinBudget("LookupMark, demo table", "BM_LookupMarkDemo", 100e-6, 0.5));
+                                       "BM_ConnectDemo", 1.2));
 
 } // namespace

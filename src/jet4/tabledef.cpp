@@ -48,12 +48,6 @@ constexpr quint8 PrimaryKeyIndex = 0x01;
 // Counts no table comes near: Access allows 255 columns and 32 indexes.
 constexpr quint32 MaxIndexes = 256;
 
-bool fail(QString *why, const QString &text)
-{
-    if (why)
-        *why = text;
-    return false;
-}
 
 void appendName(QByteArray &out, const QString &name)
 {

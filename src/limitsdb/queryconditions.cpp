@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "jet4/format.h"
 #include "jet4/tabledef.h"
 #include "limitsdb/databasefile.h"
 #include "limitsdb/tablereading.h"
@@ -13,6 +14,8 @@ using namespace Qt::StringLiterals;
 namespace Adodb {
 
 namespace {
+
+using Jet4::fail;
 
 struct Token
 {
@@ -202,12 +205,6 @@ double numberOf(const QVariant &value)
     }
 }
 
-bool fail(QString *why, const QString &text)
-{
-    if (why)
-        *why = text;
-    return false;
-}
 
 } // namespace
 

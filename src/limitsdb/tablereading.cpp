@@ -16,6 +16,8 @@ namespace Adodb {
 
 namespace {
 
+using Jet4::fail;
+
 // A definition longer than this many pages, or a moved row followed over more hops, is
 // taken for a loop in damaged pointers.
 constexpr int MaxDefinitionPages = 64;
@@ -23,12 +25,6 @@ constexpr int MaxMoveHops = 8;
 constexpr quint16 CatalogTableType = 1;
 constexpr quint32 DefinitionPageMask = 0x00FFFFFF;
 
-bool fail(QString *why, const QString &text)
-{
-    if (why)
-        *why = text;
-    return false;
-}
 
 QString place(quint32 pointer)
 {

@@ -78,12 +78,6 @@ QList<int> shownColumns(const Table &t)
     return order;
 }
 
-bool isDeleted(const Table &t, qsizetype row)
-{
-    const RowFate fate = row < t.fates.size() ? t.fates[row] : RowFate::Live;
-    return fate == RowFate::Deleted || fate == RowFate::DeletedBothFlags;
-}
-
 // A value as every reader should give it, written out: numbers by their value, whatever
 // their type, so that an int, a double and a JSON number compare alike.
 QString rendered(const QVariant &v)
@@ -126,12 +120,12 @@ QString renderedValue(const Column &c, const QVariant &v)
     }
 }
 
-// Each row Access shows, its values in the order of shownColumns.
-QList<QStringList> rowsAccessShows(const Table &t)
+// The rows whose fate `shown` accepts, their values in the order of shownColumns.
+QList<QStringList> rowsOf(const Table &t, bool (*shown)(RowFate))
 {
     QList<QStringList> rows;
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
-        if (isDeleted(t, r))
+        if (!shown(r < t.fates.size() ? t.fates[r] : RowFate::Live))
             continue;
         QStringList row;
         for (const int i : shownColumns(t)) {
@@ -143,22 +137,17 @@ QList<QStringList> rowsAccessShows(const Table &t)
     return rows;
 }
 
+// Each row Access shows, in the order it shows them.
+QList<QStringList> rowsAccessShows(const Table &t)
+{
+    return rowsOf(t, [](RowFate fate) { return fate != RowFate::Deleted && fate != RowFate::DeletedBothFlags; });
+}
+
 // mdb-reader 3.2 takes 0x4000 for the delete flag: it shows a row deleted with 0x8000 alone,
-// and the data of a moved row where that data lies instead of where the row stands.
+// and the data of a moved row where that data lies instead of where the row stands. Sorted.
 QList<QStringList> rowsMdbReaderShows(const Table &t)
 {
-    QList<QStringList> rows;
-    for (qsizetype r = 0; r < t.rows.size(); ++r) {
-        const RowFate fate = r < t.fates.size() ? t.fates[r] : RowFate::Live;
-        if (fate == RowFate::DeletedBothFlags)
-            continue;
-        QStringList row;
-        for (const int i : shownColumns(t)) {
-            const bool lacking = t.columns[i].addedLater && r < t.rowsBeforeAddition;
-            row.append(renderedValue(t.columns[i], lacking ? Null : t.rows[r][i]));
-        }
-        rows.append(row);
-    }
+    QList<QStringList> rows = rowsOf(t, [](RowFate fate) { return fate != RowFate::DeletedBothFlags; });
     std::sort(rows.begin(), rows.end());
     return rows;
 }
