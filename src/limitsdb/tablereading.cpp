@@ -256,11 +256,10 @@ std::optional<Catalog> TableReader::readCatalog(QString *why)
         return std::nullopt;
     }
     Catalog catalog;
-    const bool hasOffsetTable = scan.def().varColumns > 0;
     const bool read = scan.forEachRow(
         [&](const QByteArray &bytes, quint32 at) {
             Jet4::RowView row;
-            if (!row.parse(bytes, hasOffsetTable))
+            if (!row.parse(bytes, scan.def().columns))
                 return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
             // Only the rows of tables count; queries, forms and the rest may hold anything.
             const std::optional<QVariant> kind = scan.value(row, *type, why);
@@ -300,11 +299,10 @@ std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, QStri
         table.columns.append(c.name);
         table.types.append(c.type);
     }
-    const bool hasOffsetTable = def.varColumns > 0;
     const bool read = scan.forEachRow(
         [&](const QByteArray &bytes, quint32 at) {
             Jet4::RowView row;
-            if (!row.parse(bytes, hasOffsetTable))
+            if (!row.parse(bytes, scan.def().columns))
                 return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
             QVariantList values;
             values.reserve(def.columns.size());

@@ -279,7 +279,11 @@ QList<std::pair<const char *, Shape>> accessShapes()
         Table p = passwords({{u"telocvik"_s, Null}, {u"druhe"_s, 3}});
         p.columns.append({u"Poradie"_s, ColumnType::Long, 0, false, true});
         p.rowsBeforeAddition = 1;
-        s.db.tables = {t, p};
+        // Rows written before the table's first variable column have no offset table.
+        Table attendance{u"Dochadzka"_s, {{u"Hodina"_s, ColumnType::Long}, {u"Poznamka"_s, ColumnType::Text, 50, false, true}},
+                         {{1, Null}, {2, u"bez úboru"_s}, {3, Null}}};
+        attendance.rowsBeforeAddition = 1;
+        s.db.tables = {t, p, attendance};
         s.probes = {{sixty, u"5"_s, 9.0, 1}, {sixty, u"5"_s, 10.0, 2}};
         s.passwords = {u"telocvik"_s, u"druhe"_s};
         all.append({"columns added after the first rows", s});

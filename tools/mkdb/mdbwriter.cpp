@@ -400,7 +400,7 @@ QByteArray catalogRow(const Jet4::TableDef &catalog, quint32 id, quint32 parent,
                            {littleEndian(id, 4), littleEndian(parent, 4),
                             Jet4::encodeText(name, Jet4::TextForm::Compressed), littleEndian(quint16(type), 2),
                             littleEndian(flags, 4), std::nullopt},
-                           catalog.maxColumns, true);
+                           catalog.maxColumns);
 }
 
 bool fail(QString *error, const QString &message)
@@ -506,7 +506,7 @@ bool buildTable(const Table &in, JetTable *out, QString *error)
                 values[i] = bytes;
         }
         const int held = r < in.rowsBeforeAddition ? firstAdded : int(in.columns.size());
-        QByteArray encoded = Jet4::encodeRow(all, values, held, def.varColumns > 0);
+        QByteArray encoded = Jet4::encodeRow(all, values, held);
         if (encoded.size() > Jet4::MaxRowSize)
             return fail(error, u"%1, row %2: the row takes %3 bytes, more than the %4 a row can hold."_s.arg(where).arg(r + 1).arg(encoded.size()).arg(Jet4::MaxRowSize));
         const RowFate fate = r < in.fates.size() ? in.fates[r] : RowFate::Live;
