@@ -129,7 +129,7 @@ void printFigures(const CollectingReporter &reporter)
     if (const char *path = std::getenv("MORENDA_BENCH_SUMMARY"); path && *path)
         summary = std::fopen(path, "a");
 
-    std::printf("\n%-44s %-14s %-36s %-14s %8s  %-8s %s\n", "figure", "", "anchor", "", "ratio", "goal", "met");
+    std::printf("\n%-48s %-14s %-36s %-14s %8s  %-8s %s\n", "figure", "", "anchor", "", "ratio", "goal", "met");
     for (const Figure &f : figures()) {
         double value = 0;
         double anchor = f.budgetSeconds;
@@ -137,7 +137,7 @@ void printFigures(const CollectingReporter &reporter)
         const bool haveAnchor = f.anchor.empty() || valueOf(reporter, f.anchor, f, &anchor);
         char line[512];
         if (!haveValue || !haveAnchor || anchor <= 0) {
-            std::snprintf(line, sizeof line, "%-44s %-14s %-36s %-14s %8s  %-8s %s\n", f.name.c_str(),
+            std::snprintf(line, sizeof line, "%-48s %-14s %-36s %-14s %8s  %-8s %s\n", f.name.c_str(),
                           haveValue ? formatValue(value, f).c_str() : "not run",
                           f.anchor.empty() ? "budget" : f.anchor.c_str(),
                           haveAnchor ? formatValue(anchor, f).c_str() : "not run", "-", "-", "NOT MEASURED");
@@ -149,7 +149,7 @@ void printFigures(const CollectingReporter &reporter)
                 std::snprintf(goal, sizeof goal, "<= %.2f", f.goal);
                 met = ratio <= f.goal ? "yes" : "NO";
             }
-            std::snprintf(line, sizeof line, "%-44s %-14s %-36s %-14s %8.2f  %-8s %s\n", f.name.c_str(),
+            std::snprintf(line, sizeof line, "%-48s %-14s %-36s %-14s %8.2f  %-8s %s\n", f.name.c_str(),
                           formatValue(value, f).c_str(), f.anchor.empty() ? "budget" : f.anchor.c_str(),
                           formatValue(anchor, f).c_str(), ratio, goal, met);
         }

@@ -5,7 +5,8 @@ target_compile_options(morenda_options INTERFACE -Wall -Wextra -pedantic)
 target_compile_definitions(morenda_options INTERFACE
     QT_DISABLE_DEPRECATED_BEFORE=0x060000
     QT_NO_CAST_FROM_ASCII
-    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    MORENDA_VERSION="${PROJECT_VERSION}")
 target_include_directories(morenda_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
 # morenda_add_test(NAME SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [BOTH_LOCALES])

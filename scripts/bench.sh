@@ -13,10 +13,37 @@ cmake --build "$build" --parallel >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 summary=$(mktemp)
-trap 'rm -f "$summary"' EXIT
+xvfb_pid=""
+cleanup() {
+    rm -f "$summary"
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
 export MORENDA_BENCH_SUMMARY=$summary
 
-for bench in morenda_bench_sheetfile morenda_bench_evaluate morenda_bench_database morenda_bench_startup; do
+# Start-up is also measured on a real X server through the xcb platform: Xvfb on a free
+# display of its own choosing, for this run only.
+if command -v Xvfb >/dev/null 2>&1; then
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        [ -s "$display_file" ] && break
+        sleep 0.1
+    done
+    if [ -s "$display_file" ]; then
+        export MORENDA_BENCH_XCB_DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+        echo "Xvfb runs on display $MORENDA_BENCH_XCB_DISPLAY: start-up is measured with xcb too."
+    else
+        echo "Xvfb did not start: start-up is measured offscreen only."
+    fi
+    rm -f "$display_file"
+else
+    echo "Xvfb is not installed: start-up is measured offscreen only (the xcb figures say NOT MEASURED)."
+fi
+
+for bench in morenda_bench_sheetfile morenda_bench_evaluate morenda_bench_database morenda_bench_startup morenda_bench_actions \
+    morenda_bench_overview; do
     if [ ! -x "$build/bin/$bench" ]; then
         echo "$bench: not built (a part it measures is missing)" >&2
         continue
@@ -24,10 +51,10 @@ for bench in morenda_bench_sheetfile morenda_bench_evaluate morenda_bench_databa
     echo "== $bench"
     # Three repetitions each; their medians make the figures.
     "$build/bin/$bench" --benchmark_color=false --benchmark_repetitions=3 \
-        --benchmark_report_aggregates_only=true "$@" 2>&1 | grep -v 'Library was built as DEBUG'
+        --benchmark_report_aggregates_only=true "$@" 2>&1 | grep -v -e 'Library was built as DEBUG' -e 'This plugin does not support'
     echo
 done
 
 echo "== Summary"
-printf '%-44s %-14s %-36s %-14s %8s  %-8s %s\n' figure "" anchor "" ratio goal met
+printf '%-48s %-14s %-36s %-14s %8s  %-8s %s\n' figure "" anchor "" ratio goal met
 cat "$summary"

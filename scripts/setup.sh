@@ -10,7 +10,12 @@ packages=(
     mdbtools
     libcsv-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
+    qt6-translations-l10n
     fonts-liberation locales xvfb xauth
+    # Reading back the text of the reports' PDFs in the tests.
+    poppler-utils
+    # What the package depends on at run time, and the checks of the package and its files.
+    qt6-wayland desktop-file-utils appstream groff-base
 )
 # The writer's tests read its files back with an npm package; Debian's node only if none is there.
 if ! command -v npm >/dev/null 2>&1; then

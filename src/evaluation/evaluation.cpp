@@ -207,6 +207,36 @@ void EvaluateSheet(PupilSheet &sheet, const MarkLookup &lookup, const MessageSin
     ShowFinalMark(sheet, passed);
 }
 
+RecordEvaluation EvaluateRecord(const PupilSheet &record, const MarkLookup &lookup)
+{
+    RecordEvaluation result;
+    PupilSheet &fresh = result.sheet;
+    fresh.txtMeno = record.txtMeno;
+    fresh.txtPriezvisko = record.txtPriezvisko;
+    fresh.txtRocnik = record.txtRocnik;
+    fresh.cmbAtl = record.cmbAtl;
+    fresh.txtAtl = record.txtAtl;
+    fresh.cmbGym = record.cmbGym;
+    fresh.cmbGymResult = record.cmbGymResult;
+    fresh.cmbSport = record.cmbSport;
+    fresh.cmbSportResult = record.cmbSportResult;
+    fresh.cmbTeoria = record.cmbTeoria;
+    fresh.cmbUbory = record.cmbUbory;
+    EvaluateSheet(fresh, lookup, [&result](const Message &message) {
+        if (message.text == TextNo::AthleticsWrong)
+            result.athleticsError = true;
+        else if (message.text == TextNo::YearMissing)
+            result.yearMissing = true;
+        return MsgAnswer::Ok;
+    });
+    return result;
+}
+
+int finalMark(const PupilSheet &sheet)
+{
+    return sheet.ImgNumber == 0 ? 0 : sheet.ImgNumber - 7;
+}
+
 void ClearSheet(PupilSheet &sheet)
 {
     constexpr int worstMark = 4;   // "5"

@@ -40,6 +40,24 @@ void ShowFinalMark(PupilSheet &sheet, quint8 passed);
 // The Evaluate command: with an empty year only message 171, otherwise the whole chain.
 void EvaluateSheet(PupilSheet &sheet, const MarkLookup &lookup, const MessageSink &messages);
 
+// One stored record evaluated on its own, as the Evaluate command would show it on a fresh
+// sheet, without a message box: where Evaluate would show message 196 athleticsError is set,
+// the athletics verdict stays empty and the rows from the failing one on have no mark; with
+// an empty year (message 171) nothing is evaluated and yearMissing is set.
+struct RecordEvaluation
+{
+    PupilSheet sheet;
+    bool athleticsError = false;
+    bool yearMissing = false;
+};
+
+// The record's header and inputs (what a sheet file stores) go onto a fresh sheet, which is
+// then evaluated; nothing is carried over from anything evaluated before.
+RecordEvaluation EvaluateRecord(const PupilSheet &record, const MarkLookup &lookup);
+
+// The final mark an evaluated sheet shows, 1 to 5; 0 while it shows none.
+int finalMark(const PupilSheet &sheet);
+
 // Empties performances and results, sets the marks to their worst entries and all row
 // signs to bad, and clears the area and final pictures. Header and choices stay.
 void ClearSheet(PupilSheet &sheet);

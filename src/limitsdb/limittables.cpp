@@ -184,6 +184,23 @@ std::unique_ptr<Adodb::Recordset> FindPassword(Adodb::Connection &conn, QString 
     return rs;
 }
 
+PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QString &typed)
+{
+    const std::unique_ptr<Adodb::Recordset> passwords = FindPassword(conn, lastSql);
+    if (passwords->State() != Adodb::adStateOpen)
+        return PasswordCheck::Unreadable;
+    // Stored capitals can never match: the typed text is compared lower-cased.
+    const QString lowered = typed.toLower();
+    for (; !passwords->Eof(); passwords->MoveNext()) {
+        const std::optional<QVariant> stored = passwords->Fields(u"HeslaProgram"_s);
+        if (!stored)
+            return PasswordCheck::Unreadable; // the table has no such column
+        if (!stored->isNull() && stored->toString() == lowered)
+            return PasswordCheck::Accepted;
+    }
+    return PasswordCheck::Wrong;
+}
+
 std::optional<std::array<QString, 4>> limitColumns(Adodb::Connection &conn, quint8 year, int skip,
                                                    QString &lastSql, Adodb::Error *error)
 {

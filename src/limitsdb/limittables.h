@@ -35,6 +35,17 @@ std::optional<quint8> LookupMark(Adodb::Connection &conn, const QString &discipl
 // checks its State() and lastError().
 std::unique_ptr<Adodb::Recordset> FindPassword(Adodb::Connection &conn, QString &lastSql);
 
+enum class PasswordCheck {
+    Accepted,   // a row holds the typed password
+    Wrong,      // no row does, also when the table has no rows
+    Unreadable, // the table Password or its column HeslaProgram cannot be read
+};
+
+// Whether the typed password stands in the table Password: a fresh query through
+// FindPassword, then every row in turn until one's HeslaProgram equals the typed text
+// lower-cased (accented capitals included), character for character; a null matches nothing.
+PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QString &typed);
+
 // The four columns of the limit table of `year` as the limits window shows them, from row
 // skip + 1 on: one line per row, each ending in CR LF; the discipline through its title,
 // numbers in the user's number format, a null field as an empty line. A skip past the last

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,15 +26,24 @@ State stateOfError(int error)
 
 State state(const QString &path)
 {
+    return state(QFile::encodeName(path));
+}
+
+State state(const QByteArray &nativePath)
+{
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(nativePath.constData(), &info) != 0)
         return stateOfError(errno);
     return stateOf(info);
 }
 
 State open(QFile &file, QIODevice::OpenMode mode)
 {
-    const QByteArray path = QFile::encodeName(file.fileName());
+    return open(file, mode, QFile::encodeName(file.fileName()));
+}
+
+State open(QFile &file, QIODevice::OpenMode mode, const QByteArray &path)
+{
     // Look first, so that nothing but a regular file is ever opened; the descriptor is
     // checked again after the open, in case the name changed hands in between.
     struct stat info {};
@@ -42,6 +52,11 @@ State open(QFile &file, QIODevice::OpenMode mode)
         return stateOfError(errno);
     if (exists && !S_ISREG(info.st_mode))
         return State::NotRegular;
+    // A link that leads nowhere is never written through: the file would appear wherever
+    // the link points, outside the folder it stands in.
+    struct stat link {};
+    if (!exists && ::lstat(path.constData(), &link) == 0)
+        return State::Missing;
 
     int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     const bool writes = mode & (QIODevice::WriteOnly | QIODevice::Append);
@@ -71,6 +86,21 @@ State open(QFile &file, QIODevice::OpenMode mode)
         return State::Unreadable;
     }
     return State::Regular;
+}
+
+QList<QByteArray> entryNames(const QString &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 } // namespace RegularFile

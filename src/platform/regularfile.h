@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QString>
 
 class QFile;
@@ -20,11 +22,21 @@ enum class State {
 
 // What path leads to, following symbolic links.
 State state(const QString &path);
+// The same for a path as the file system's bytes (a name that is no UTF-8).
+State state(const QByteArray &nativePath);
 
 // Opens path into file only when it leads to a regular file; mode as for QFile::open.
-// With QIODevice::WriteOnly or Append a missing file is created (as QFile does). Returns
+// With QIODevice::WriteOnly or Append a missing file is created (as QFile does), but never
+// through a symbolic link that leads nowhere (Missing). Returns
 // Regular on success; otherwise the file stays closed and the result says why (Unreadable
 // also for a file that is there but cannot be opened).
 State open(QFile &file, QIODevice::OpenMode mode);
+// The same for the file at nativePath, the file system's bytes; file's own name is not used.
+State open(QFile &file, QIODevice::OpenMode mode, const QByteArray &nativePath);
+
+// The names of the entries of folder as the file system holds them, without "." and "..",
+// in no particular order. Unlike a listing through QDir, names that are no UTF-8 (copied
+// from another system with their bytes kept) are there too. Empty when it cannot be read.
+QList<QByteArray> entryNames(const QString &folder);
 
 } // namespace RegularFile

@@ -1,9 +1,7 @@
 #include "readchoice.h"
 
-#include <QDir>
-
-#include <algorithm>
-
+#include "platform/regularfile.h"
+#include "sheetfile/sheetfolder.h"
 #include "ui/texts/textnumbers.h"
 
 namespace SheetFile {
@@ -23,12 +21,12 @@ std::optional<Header> headerFromFileName(const QString &fileName)
 
 QStringList listedFileNames(const QString &folder)
 {
-    QDir dir(folder);
-    QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDir::NoSort);
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    // Files only: what leads to a folder, FIFO or device, or nowhere, is no file to offer.
+    QStringList names;
+    for (const FolderEntry &entry : folderEntries(folder)) {
+        if (RegularFile::state(entry.nativePath) == RegularFile::State::Regular)
+            names.append(entry.name);
+    }
     return names;
 }
 
@@ -43,9 +41,15 @@ void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileN
             sink(Message{MsgKind::Error, TextNo::NoSheetFileName, TextNo::TitleWarning});
         return;
     }
-    sheet.txtRocnik = header->txtRocnik;
-    sheet.txtPriezvisko = header->txtPriezvisko;
-    sheet.txtMeno = header->txtMeno;
+    ReadHeader(sheet, *header, folder, lastFileName, sink, evaluate);
+}
+
+void ReadHeader(PupilSheet &sheet, const Header &header, const QString &folder, QString &lastFileName,
+                const MessageSink &sink, const Evaluate &evaluate)
+{
+    sheet.txtRocnik = header.txtRocnik;
+    sheet.txtPriezvisko = header.txtPriezvisko;
+    sheet.txtMeno = header.txtMeno;
     LoadSheet(sheet, folder, lastFileName, sink, evaluate);
 }
 

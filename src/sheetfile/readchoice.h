@@ -27,8 +27,9 @@ struct Header
 // the "_" before the year. nullopt for a name that cannot be split so.
 std::optional<Header> headerFromFileName(const QString &fileName);
 
-// The names the open dialog lists: the files of folder whose name ends in ".txt" in any
-// letter case, ordered by name regardless of case.
+// The names the open dialog lists: the regular files of folder (also through a link) whose
+// name ends in ".txt" in any letter case, ordered by name regardless of case, each as the
+// teacher reads it (see folderEntries).
 QStringList listedFileNames(const QString &folder);
 
 // After the dialog: unless it was closed with Open on a selected file nothing happens.
@@ -36,5 +37,10 @@ QStringList listedFileNames(const QString &folder);
 // gives no header is reported and changes nothing.
 void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
                     const Evaluate &evaluate);
+
+// The read that follows a chosen header: the header goes into the sheet and LoadSheet reads
+// the file it leads to. The Read command comes here with the header of the file's name.
+void ReadHeader(PupilSheet &sheet, const Header &header, const QString &folder, QString &lastFileName,
+                const MessageSink &sink, const Evaluate &evaluate);
 
 } // namespace SheetFile

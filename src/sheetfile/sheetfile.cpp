@@ -6,11 +6,14 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <charconv>
 #include <cstring>
 
 #include <sys/file.h>
 
 #include "evaluation/sheetlists.h"
+#include "platform/regularfile.h"
+#include "sheetfile/sheetfolder.h"
 #include "ui/texts/textnumbers.h"
 
 namespace SheetFile {
@@ -33,37 +36,72 @@ bool isFileNameField(const QString &field)
     return true;
 }
 
-// The bytes of the text in the code page, or nullopt when a character has no byte there
-// or the text holds a double quote (the format has no escape for it).
-std::optional<QByteArray> encodeText(const QString &text)
+// The code page has one byte for each character, so tables taken once from the converter
+// turn bytes into characters and characters into bytes exactly as the converter would;
+// opening a converter for each value cost more than all the rest of a read or a save.
+struct CodePageTables
 {
-    if (text.contains(u'"'))
-        return std::nullopt;
-    QStringEncoder encoder(CodePage);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return std::nullopt;
-    QStringDecoder decoder(CodePage);
-    if (QString(decoder.decode(bytes)) != text)
-        return std::nullopt;
-    return bytes;
-}
+    std::array<char16_t, 256> toUnicode{};
+    // The byte of each character the code page holds, at its UTF-16 code; 0 for none, and
+    // for U+0000, which storesNul tells apart.
+    std::array<quint8, 0x10000> fromUnicode{};
+    bool storesNul = false;
 
-// The code page has one byte for each character, so a table taken once from the converter
-// decodes every value exactly as the converter would; opening a converter for each value
-// cost more than all the rest of a read.
-QString decodeText(const char *bytes, qsizetype size)
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
+    CodePageTables()
+    {
         for (int b = 0; b < 256; ++b) {
             QStringDecoder decoder(CodePage);
             const char byte = char(b);
             const QString c = decoder.decode(QByteArrayView(&byte, 1));
-            t[std::size_t(b)] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
+            toUnicode[std::size_t(b)] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
         }
-        return t;
-    }();
+        // A character is stored as the byte the converter gives it, and only when that byte
+        // reads back as the same character.
+        for (int b = 0; b < 256; ++b) {
+            const char16_t c = toUnicode[std::size_t(b)];
+            if (c == QChar::ReplacementCharacter || fromUnicode[c] != 0 || (c == 0 && storesNul))
+                continue;
+            QStringEncoder encoder(CodePage);
+            const QByteArray bytes = encoder.encode(QStringView(&c, 1));
+            if (encoder.hasError() || bytes.size() != 1 || toUnicode[quint8(bytes.at(0))] != c)
+                continue;
+            if (c == 0)
+                storesNul = bytes.at(0) == 0;
+            else
+                fromUnicode[c] = quint8(bytes.at(0));
+        }
+    }
+};
+
+const CodePageTables &codePage()
+{
+    static const CodePageTables tables;
+    return tables;
+}
+
+// Appends the bytes of the text in the code page; false, with nothing appended, when a
+// character has no byte there or the text holds a double quote (the format has no escape
+// for it).
+bool appendEncoded(QByteArray &out, const QString &text)
+{
+    const CodePageTables &tables = codePage();
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *p = out.data() + start;
+    for (const QChar c : text) {
+        const quint8 byte = tables.fromUnicode[c.unicode()];
+        if ((byte == 0 && !(c.unicode() == 0 && tables.storesNul)) || byte == '"') {
+            out.truncate(start);
+            return false;
+        }
+        *p++ = char(byte);
+    }
+    return true;
+}
+
+QString decodeText(const char *bytes, qsizetype size)
+{
+    const std::array<char16_t, 256> &table = codePage().toUnicode;
     QString text(size, Qt::Uninitialized);
     QChar *out = text.data();
     for (qsizetype i = 0; i < size; ++i)
@@ -89,20 +127,22 @@ bool isSeparator(char c)
 class RecordWriter
 {
 public:
+    RecordWriter() { m_bytes.reserve(256); }
+
     bool text(const QString &value)
     {
-        const std::optional<QByteArray> bytes = encodeText(value);
-        if (!bytes)
-            return false;
         m_bytes += '"';
-        m_bytes += *bytes;
+        if (!appendEncoded(m_bytes, value))
+            return false;
         m_bytes += "\"\r\n";
         return true;
     }
 
     void integer(int value)
     {
-        m_bytes += QByteArray::number(value);
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_bytes.append(digits, end - digits);
         m_bytes += "\r\n";
     }
 
@@ -121,6 +161,7 @@ private:
 // A failure in the middle of a record; the read stops there.
 struct ReadFault
 {
+    RecordFault reason;
 };
 
 class RecordSource
@@ -135,7 +176,7 @@ public:
     {
         std::optional<Value> v = m_reader.next();
         if (!v)
-            throw ReadFault{};
+            throw ReadFault{whyNoValue()};
         return *v;
     }
 
@@ -154,10 +195,10 @@ public:
             bool ok = false;
             position = text.toInt(&ok);
             if (!ok)
-                throw ReadFault{};
+                throw ReadFault{RecordFault::BadValue};
         }
         if (position < NoChoice || position >= listSize)
-            throw ReadFault{};
+            throw ReadFault{RecordFault::BadValue};
         return position;
     }
 
@@ -168,16 +209,29 @@ public:
     }
 
 private:
+    // After next() gave nothing: a failed device, the end of the file, or else a value that
+    // no sheet file holds.
+    RecordFault whyNoValue()
+    {
+        if (m_reader.failed())
+            return RecordFault::Unreadable;
+        return m_reader.atEnd() ? RecordFault::CutShort : RecordFault::BadValue;
+    }
+
     ValueReader &m_reader;
 };
 
 // The header a record must match: the names lower-cased once for the whole file.
 struct Key
 {
+    Key(const QString &meno, const QString &priezvisko, const QString &rocnik)
+        : meno(meno.toLower())
+        , priezvisko(priezvisko.toLower())
+        , rocnik(rocnik)
+    {
+    }
     explicit Key(const PupilSheet &sheet)
-        : meno(sheet.txtMeno.toLower())
-        , priezvisko(sheet.txtPriezvisko.toLower())
-        , rocnik(sheet.txtRocnik)
+        : Key(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik)
     {
     }
     QString meno;
@@ -185,10 +239,9 @@ struct Key
     QString rocnik;
 };
 
-bool matches(const Value &meno, const Value &priezvisko, const Value &rocnik, const Key &key)
+bool matches(const QString &meno, const QString &priezvisko, const QString &rocnik, const Key &key)
 {
-    return meno.text.toLower() == key.meno && priezvisko.text.toLower() == key.priezvisko
-        && rocnik.text == key.rocnik;
+    return meno.toLower() == key.meno && priezvisko.toLower() == key.priezvisko && rocnik == key.rocnik;
 }
 
 // The 32 values after the header, put into the sheet one by one as they are read.
@@ -211,12 +264,55 @@ void applyRecord(RecordSource &source, PupilSheet &sheet)
     sheet.cmbUbory = source.position(kit);
 }
 
+// Reads record after record to the end of the file. For each, target(meno, priezvisko,
+// rocnik) names the sheet its other 32 values go into, or nullptr to pass over them, and
+// done() follows every record read whole. The fault, when the file does not end after a
+// whole record.
+template <typename Target, typename Done>
+std::optional<HistoryFault> forEachRecord(ValueReader &reader, Target target, Done done)
+{
+    RecordSource source(reader);
+    int number = 0;
+    try {
+        while (!reader.atEnd()) {
+            ++number;
+            const Value meno = source.value();
+            const Value priezvisko = source.value();
+            const Value rocnik = source.value();
+            if (PupilSheet *sheet = target(meno, priezvisko, rocnik))
+                applyRecord(source, *sheet);
+            else
+                source.skip(ValuesPerRecord - 3);
+            done();
+        }
+    } catch (const ReadFault &fault) {
+        return HistoryFault{number, fault.reason};
+    }
+    // A device that stopped answering ends the loop like the end of the file would.
+    if (reader.failed())
+        return HistoryFault{number + 1, RecordFault::Unreadable};
+    return std::nullopt;
+}
+
 MsgAnswer show(const MessageSink &sink, MsgKind kind, int text, int title = 0)
 {
     return sink ? sink(Message{kind, text, title}) : MsgAnswer::Ok;
 }
 
 } // namespace
+
+QString fromCodePage(const QByteArray &bytes)
+{
+    return decodeText(bytes);
+}
+
+std::optional<QByteArray> toCodePage(const QString &text)
+{
+    QByteArray bytes;
+    if (!appendEncoded(bytes, text))
+        return std::nullopt;
+    return bytes;
+}
 
 QString fileNameFor(const QString &meno, const QString &priezvisko, const QString &rocnik)
 {
@@ -226,6 +322,15 @@ QString fileNameFor(const QString &meno, const QString &priezvisko, const QStrin
 bool isFileNameHeader(const QString &meno, const QString &priezvisko, const QString &rocnik)
 {
     return isFileNameField(meno) && isFileNameField(priezvisko) && isFileNameField(rocnik);
+}
+
+int readBackRefusal(const QString &meno, const QString &rocnik)
+{
+    if (meno.contains(u'_'))
+        return TextNo::MenoWithUnderscore;
+    if (rocnik.size() != 1)
+        return TextNo::RocnikNotOneCharacter;
+    return 0;
 }
 
 EncodedRecord encodeRecord(const PupilSheet &sheet)
@@ -469,28 +574,43 @@ ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet)
     ValueReader reader(device);
     if (reader.atEnd())
         return reader.failed() ? ReadOutcome::Failed : ReadOutcome::Empty;
-    RecordSource source(reader);
     const Key key(sheet);
     bool found = false;
-    try {
-        while (!reader.atEnd()) {
-            const Value meno = source.value();
-            const Value priezvisko = source.value();
-            const Value rocnik = source.value();
-            if (matches(meno, priezvisko, rocnik, key)) {
-                found = true;
-                applyRecord(source, sheet);
-            } else {
-                source.skip(ValuesPerRecord - 3);
-            }
-        }
-    } catch (const ReadFault &) {
-        return ReadOutcome::Failed;
-    }
-    // A device that stopped answering ends the loop like the end of the file would.
-    if (reader.failed())
+    const std::optional<HistoryFault> fault = forEachRecord(
+        reader,
+        [&](const Value &meno, const Value &priezvisko, const Value &rocnik) -> PupilSheet * {
+            if (!matches(meno.text, priezvisko.text, rocnik.text, key))
+                return nullptr;
+            found = true;
+            return &sheet;
+        },
+        [] {});
+    if (fault)
         return ReadOutcome::Failed;
     return found ? ReadOutcome::Loaded : ReadOutcome::NoMatch;
+}
+
+RecordHistory readHistory(QIODevice &device)
+{
+    ValueReader reader(device);
+    RecordHistory history;
+    PupilSheet current;
+    history.fault = forEachRecord(
+        reader,
+        [&](const Value &meno, const Value &priezvisko, const Value &rocnik) {
+            current = PupilSheet();
+            current.txtMeno = meno.text;
+            current.txtPriezvisko = priezvisko.text;
+            current.txtRocnik = rocnik.text;
+            return &current;
+        },
+        [&] { history.records.append(current); });
+    return history;
+}
+
+bool isRecordOf(const PupilSheet &record, const QString &meno, const QString &priezvisko, const QString &rocnik)
+{
+    return matches(record.txtMeno, record.txtPriezvisko, record.txtRocnik, Key(meno, priezvisko, rocnik));
 }
 
 void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink)
@@ -513,11 +633,19 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
         show(sink, MsgKind::Error, record.refusal, TextNo::TitleWarning);
         return;
     }
+    if (const int refusal = readBackRefusal(sheet.txtMeno, sheet.txtRocnik); refusal != 0) {
+        show(sink, MsgKind::Error, refusal, TextNo::TitleWarning);
+        return;
+    }
 
-    lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
-    QFile file(lastFileName);
-    const bool existed = file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    const PupilFile target = pupilFile(folder, fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    lastFileName = target.path;
+    QFile file;
+    const bool existed = RegularFile::state(target.nativePath) != RegularFile::State::Missing;
+    // Only a regular file is ever appended to: a FIFO would block the window for good,
+    // and a device or folder would take the record without keeping it.
+    if (RegularFile::open(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, target.nativePath)
+        != RegularFile::State::Regular) {
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
         return;
     }
@@ -526,8 +654,9 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
         // written into it meanwhile.
         const bool removable = !existed && file.size() == 0;
         file.close();
+        // A created file always bears the name as built, never a copied one's bytes.
         if (removable)
-            file.remove();
+            QFile::remove(lastFileName);
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
         return;
     }
@@ -543,10 +672,11 @@ void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, 
         show(sink, MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning);
         return;
     }
-    lastFileName = QDir(folder).filePath(fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    const PupilFile source = pupilFile(folder, fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    lastFileName = source.path;
 
-    QFile file(lastFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (RegularFile::open(file, QIODevice::ReadOnly, source.nativePath) != RegularFile::State::Regular) {
         show(sink, MsgKind::Error, TextNo::ReadFailed, TextNo::TitleWarning);
         return;
     }

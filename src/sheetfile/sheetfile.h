@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -23,12 +24,24 @@ inline constexpr int ValuesPerRecord = 35;
 
 using Evaluate = std::function<void(PupilSheet &)>;
 
+// Text in the code page of sheet files (Windows-1250), one byte a character.
+QString fromCodePage(const QByteArray &bytes);
+// The bytes of a text in the code page; nullopt when a character has none there or the text
+// holds a double quote.
+std::optional<QByteArray> toCodePage(const QString &text);
+
 // The file name (without folder) the header leads to: each field lower-cased, used as typed.
 QString fileNameFor(const QString &meno, const QString &priezvisko, const QString &rocnik);
 
 // False when a header field would take the file out of its folder or cannot stand in a
 // file name: it holds "/", "\" or a control character, or is "." or "..".
 bool isFileNameHeader(const QString &meno, const QString &priezvisko, const QString &rocnik);
+
+// The Read command takes the year from the last character of the file name and the first
+// name up to its first "_". A header it could not find again is refused: the number of the
+// message that names the field (a first name holding "_", a year that is not one character),
+// or 0 when the header reads back.
+int readBackRefusal(const QString &meno, const QString &rocnik);
 
 // One record as the writer stores it. On a field the file cannot hold faithfully (a double
 // quote, a character outside Windows-1250) bytes is empty and refusal names the message
@@ -104,11 +117,43 @@ enum class ReadOutcome {
 // into it, so the last match stays. On Failed the values applied before the fault stay.
 ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet);
 
+// Why the reading of a file stopped before its end.
+enum class RecordFault {
+    CutShort,   // the file ends in the middle of a record
+    BadValue,   // a list position that is no number or lies outside its list, a value too long
+    Unreadable, // the device failed
+};
+
+// The first record that could not be read whole, counted from 1 in save order.
+struct HistoryFault
+{
+    int record = 0;
+    RecordFault reason = RecordFault::CutShort;
+};
+
+// Every whole record of a sheet file in save order (the first the oldest). Each record is a
+// fresh sheet holding the 35 stored values: the header as stored (names in lower case, as
+// the writer writes them), the list positions and the performances; nothing is evaluated.
+// The records of every pupil in the file are there; isRecordOf picks those of one pupil.
+struct RecordHistory
+{
+    QList<PupilSheet> records;
+    std::optional<HistoryFault> fault; // set when the file does not end after a whole record
+};
+
+// Reads the device as readRecords does, with the same syntax, keeping every record.
+RecordHistory readHistory(QIODevice &device);
+
+// Whether a stored record belongs to the pupil of a header, as a read matches them: the
+// names lower-cased, the year exactly.
+bool isRecordOf(const PupilSheet &record, const QString &meno, const QString &priezvisko, const QString &rocnik);
+
 // The Save command: refuses an incomplete header with message 173, otherwise WriteSheet.
 void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink);
 
-// Appends the sheet to its file in folder and reports "Uložené"; on a refused field or
-// a failed write it reports the fault and the file stays as it was.
+// Appends the sheet to its file in folder and reports "Uložené". On a refused field (one
+// the file cannot hold, or a header the Read command could not find again) or a failed
+// write it reports the fault and the file stays as it was.
 void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink);
 
 // Reads the sheet's file in folder into the sheet (the header is the key and stays as it

@@ -1,7 +1,6 @@
 #include "clsedit.h"
 
 #include "evaluation/evaluation.h"
-#include "limitsdb/adodb.h"
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/limittables.h"
 
@@ -12,9 +11,9 @@ ClsEdit::ClsEdit(ClsDBaza &dbaza)
 
 ClsEdit::~ClsEdit() = default;
 
-std::unique_ptr<Adodb::Recordset> ClsEdit::FindPassword()
+LimitsDb::PasswordCheck ClsEdit::CheckPassword(const QString &typed)
 {
-    return LimitsDb::FindPassword(m_dbaza.Conn, LastSql);
+    return LimitsDb::CheckPassword(m_dbaza.Conn, LastSql, typed);
 }
 
 std::optional<quint8> ClsEdit::LookupMark(const QString &discipline, double performance, const QString &year)

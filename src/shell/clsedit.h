@@ -6,11 +6,9 @@
 #include <optional>
 
 #include "evaluation/pupilsheet.h"
+#include "limitsdb/limittables.h"
 
 class ClsDBaza;
-namespace Adodb {
-class Recordset;
-}
 
 // The one Edit object: the sheet and limit-table operations, each a thin forward to its
 // subsystem. LastSql holds the text of the last query it ran, LastFileName the path of
@@ -26,8 +24,8 @@ public:
     QString LastSql;
     QString LastFileName;
 
-    // The rows of the table Password, opened on the connection of DBaza.
-    std::unique_ptr<Adodb::Recordset> FindPassword();
+    // Whether the typed password stands in the table Password of DBaza's database.
+    LimitsDb::PasswordCheck CheckPassword(const QString &typed);
 
     // The mark for a performance in the limit table of the year; nullopt when the
     // lookup failed (no such table, a query error).

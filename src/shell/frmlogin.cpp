@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include "limitsdb/adodb.h"
 #include "shell/clsedit.h"
+#include "ui/buttonkeys.h"
 #include "ui/fonts.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
@@ -30,8 +30,13 @@ FrmLogin::FrmLogin(ClsEdit &edit, QWidget *parent)
     m_ui->cmdPass->setText(LoadText(192));
     m_ui->cmdEnd->setText(LoadText(170));
     m_ui->lblPass->setText(LoadText(193));
+    // Screen readers name the password box by the label above it.
+    m_ui->lblPass->setBuddy(m_ui->txtPassword);
     setWindowTitle(LoadText(195));
 
+    // Neither button is the default: Enter in the password box is the check, Return on a
+    // focused button presses that button.
+    ButtonKeys::pressOnReturn({m_ui->cmdPass, m_ui->cmdEnd});
     connect(m_ui->cmdPass, &QPushButton::clicked, this, &FrmLogin::checkPassword);
     connect(m_ui->txtPassword, &QLineEdit::returnPressed, this, &FrmLogin::checkPassword);
     connect(m_ui->cmdEnd, &QPushButton::clicked, this, &FrmLogin::close);
@@ -41,36 +46,20 @@ FrmLogin::~FrmLogin() = default;
 
 void FrmLogin::checkPassword()
 {
-    std::unique_ptr<Adodb::Recordset> passwords = m_edit.FindPassword();
-    // The typed text is compared lower-cased, exactly; stored capitals can never match.
-    const QString typed = m_ui->txtPassword->text().toLower();
-    bool matched = false;
-    bool readable = passwords && passwords->State() == Adodb::adStateOpen;
-    while (readable && !passwords->Eof()) {
-        const std::optional<QVariant> stored = passwords->Fields(QStringLiteral("HeslaProgram"));
-        if (!stored) {
-            readable = false; // the table has no such column
-            break;
-        }
-        if (!stored->isNull() && stored->toString() == typed) {
-            matched = true;
-            break;
-        }
-        passwords->MoveNext();
-    }
-    passwords.reset();
-
-    if (matched) {
+    switch (m_edit.CheckPassword(m_ui->txtPassword->text())) {
+    case LimitsDb::PasswordCheck::Accepted:
+        // The typed text stays in the hidden box.
         hide();
         emit passwordAccepted();
         return;
-    }
-    if (!readable) {
+    case LimitsDb::PasswordCheck::Unreadable:
         // Without a readable password table nobody could ever get in; say so.
         MessageBoxes::show({MsgKind::Error, TextNo::PasswordUncheckable, TextNo::TitleError}, this);
         return;
+    case LimitsDb::PasswordCheck::Wrong:
+        MessageBoxes::show({MsgKind::Error, TextNo::WrongPassword, TextNo::TitleWarning}, this);
+        return;
     }
-    MessageBoxes::show({MsgKind::Error, TextNo::WrongPassword, TextNo::TitleWarning}, this);
 }
 
 void FrmLogin::closeEvent(QCloseEvent *event)

@@ -1,5 +1,6 @@
 #include "mdlmain.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -12,6 +13,7 @@
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
 #include "ui/frmmain.h"
+#include "ui/frmoprograme.h"
 #include "ui/messageboxes.h"
 #include "ui/statusbar.h"
 #include "ui/texts/textnumbers.h"
@@ -68,6 +70,8 @@ bool MdlMain::Main()
     connect(m_frmMain, &FrmMain::cmdClearClicked, this, &MdlMain::cmdClear_Click);
     connect(m_frmMain, &FrmMain::limitsRequested, this, &MdlMain::mnuLimity_Click);
     connect(m_frmMain, &FrmMain::endRequested, this, &MdlMain::cmdEnd_Click);
+    connect(m_frmMain, &FrmMain::classOverviewRequested, this, &MdlMain::mnuPrehladTriedy_Click);
+    connect(m_frmMain, &FrmMain::aboutRequested, this, &MdlMain::mnuOPrograme_Click);
 
     m_frmLogin = new FrmLogin(*Edit);
     m_frmLogin->setAttribute(Qt::WA_DeleteOnClose);
@@ -109,6 +113,8 @@ void MdlMain::FrmMain_Unload()
         m_frmRead->close();
     if (m_frmLimity)
         m_frmLimity->close();
+    if (m_frmPrehlad)
+        m_frmPrehlad->close();
     if (DBaza)
         DBaza->Disconnect();
     DBaza.reset();
@@ -146,6 +152,14 @@ void MdlMain::cmdRead_Click()
     // The main window may have closed while the dialog was up.
     if (!m_frmMain || !Edit)
         return;
+    readIntoMainWindow([this](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
+        SheetFile::ReadChosenFile(sheet, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
+                                  evaluate);
+    });
+}
+
+void MdlMain::readIntoMainWindow(const std::function<void(PupilSheet &, const SheetFile::Evaluate &)> &read)
+{
     PupilSheet sheet = m_frmMain->sheet();
     const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
         return Edit->LookupMark(title, performance, year);
@@ -155,7 +169,7 @@ void MdlMain::cmdRead_Click()
         m_frmMain->showSheet(loaded);
         Evaluation::EvaluateSheet(loaded, lookup, MessageBoxes::sink(m_frmMain));
     };
-    SheetFile::ReadChosenFile(sheet, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain), evaluate);
+    read(sheet, evaluate);
     m_frmMain->showSheet(sheet);
 }
 
@@ -175,8 +189,49 @@ void MdlMain::mnuLimity_Click(quint8 year)
     m_frmLimity->ShowLimits(year);
 }
 
+void MdlMain::mnuPrehladTriedy_Click()
+{
+    // Read anew each time, so that what was saved since shows too.
+    const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
+        return Edit->LookupMark(title, performance, year);
+    };
+    const std::optional<Overview::ClassOverview> overview =
+        readClassShowingProgress(m_programFolder, lookup, m_frmMain);
+    if (!overview || !m_frmMain)
+        return;
+    if (!m_frmPrehlad) {
+        m_frmPrehlad = new FrmPrehlad(m_frmMain);
+        m_frmPrehlad->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_frmPrehlad, &FrmPrehlad::pupilChosen, this, &MdlMain::openPupil);
+    }
+    m_frmPrehlad->showClass(*overview, QDir(m_programFolder).dirName());
+    m_frmPrehlad->show();
+    m_frmPrehlad->raise();
+    m_frmPrehlad->activateWindow();
+}
+
+void MdlMain::openPupil(const SheetFile::Header &header)
+{
+    if (!m_frmMain || !Edit)
+        return;
+    m_frmMain->raise();
+    m_frmMain->activateWindow();
+    readIntoMainWindow([&](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
+        SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
+                              evaluate);
+    });
+}
+
 void MdlMain::cmdEnd_Click()
 {
     if (MessageBoxes::show({MsgKind::Question, TextNo::QuitQuestion, 0}, m_frmMain) == MsgAnswer::Yes)
         m_frmMain->close();
+}
+
+void MdlMain::mnuOPrograme_Click()
+{
+    // Owned by the main window, so it goes with it should the window close meanwhile.
+    auto *about = new FrmOPrograme(m_programFolder, m_frmMain);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }

@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "limitsdb/clsdbaza.h"
+#include "overview/frmprehlad.h"
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
 #include "sheetfile/frmread.h"
@@ -40,6 +42,7 @@ public:
     // The open-file and limits windows while they are loaded; the shutdown closes them.
     FrmRead *frmRead() const { return m_frmRead; }
     FrmLimity *frmLimity() const { return m_frmLimity; }
+    FrmPrehlad *frmPrehlad() const { return m_frmPrehlad; }
 
 private:
     void FrmMain_Load();
@@ -52,12 +55,18 @@ private:
     void cmdRead_Click();
     void cmdClear_Click();
     void mnuLimity_Click(quint8 year);
+    void mnuPrehladTriedy_Click();
+    void openPupil(const SheetFile::Header &header);
+    // The Read command's read after its header is chosen: into the main window, evaluated.
+    void readIntoMainWindow(const std::function<void(PupilSheet &, const SheetFile::Evaluate &)> &read);
     void cmdEnd_Click();
+    void mnuOPrograme_Click();
 
     const QString m_programFolder;
     QPointer<FrmMain> m_frmMain;
     QPointer<FrmLogin> m_frmLogin;
     QPointer<FrmRead> m_frmRead;
     QPointer<FrmLimity> m_frmLimity;
+    QPointer<FrmPrehlad> m_frmPrehlad;
     bool m_mainClosing = false;
 };

@@ -2,10 +2,13 @@
 
 #include <QComboBox>
 
+#include "ui/accessiblecontrols.h"
+
 namespace ChoiceList {
 
 void prepare(QComboBox &list)
 {
+    AccessibleControls::markList(list);
     list.setEditable(false);
     list.clear();
     list.setCurrentIndex(-1);

@@ -1,9 +1,12 @@
 #include "ui/frmlimity.h"
 
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "limitsdb/limittables.h"
+#include "ui/fonts.h"
 #include "ui/messageboxes.h"
 #include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
@@ -16,10 +19,19 @@ FrmLimity::FrmLimity(Adodb::Connection &conn, QString &lastSql, QWidget *parent)
     , m_conn(conn)
     , m_lastSql(lastSql)
 {
+    // The columns show 30 whole rows between the header boxes and the window's lower edge, so
+    // that with the scroll bar at its maximum of 30 every row of a 60-row table has been in
+    // sight, and the longest title fits its column: Arial 8 pt (lines about 12.6 pixels apart)
+    // and a text margin of 2 pixels instead of the toolkit's 4.
+    setFont(arialFont(8, false));
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(size());
     m_txtLimity = {m_ui->txtLimity0, m_ui->txtLimity1, m_ui->txtLimity2, m_ui->txtLimity3};
+    for (QPlainTextEdit *column : m_txtLimity) {
+        column->document()->setDocumentMargin(ColumnMargin);
+        column->viewport()->installEventFilter(this);
+    }
     // The header boxes lie over the top of the columns.
     for (QLineEdit *header : {m_ui->txtDisc, m_ui->txtZnamka, m_ui->txtOd, m_ui->txtDo})
         header->raise();
@@ -54,16 +66,35 @@ void FrmLimity::ShowLimits(quint8 year)
     }
     if (isHidden())
         show();
+    m_year = year;
     setWindowTitle(LoadText(194 + year));
     m_ui->txtDisc->setFocus();
     if (!columns)
         MessageBoxes::show({MsgKind::Error, TextNo::LimitsUnreadable, TextNo::TitleError}, this);
 }
 
+bool FrmLimity::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel)
+        return QWidget::eventFilter(watched, event);
+    // The wheel over a column moves the scroll bar by its small change a notch, as its arrows
+    // do, and so refills the columns; the columns themselves never scroll. Fine steps of a
+    // touchpad or a smooth wheel add up to notches.
+    m_wheelDelta += static_cast<QWheelEvent *>(event)->angleDelta().y();
+    while (m_wheelDelta >= WheelNotch) {
+        m_wheelDelta -= WheelNotch;
+        m_ui->VScroll1->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    }
+    while (m_wheelDelta <= -WheelNotch) {
+        m_wheelDelta += WheelNotch;
+        m_ui->VScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+    return true;
+}
+
 void FrmLimity::VScroll1_Change()
 {
-    // Every caption begins with the digit of its year.
-    const QString caption = windowTitle();
-    if (!caption.isEmpty() && caption.front().isDigit())
-        ShowLimits(quint8(caption.front().digitValue()));
+    // The year of the shown table; before the first fill there is none.
+    if (m_year != 0)
+        ShowLimits(m_year);
 }

@@ -35,12 +35,20 @@ public:
     // and shows message 220.
     void ShowLimits(quint8 year);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    static constexpr int ColumnMargin = 2;
+    static constexpr int WheelNotch = 120; // eighths of a degree
+
     void VScroll1_Change();
 
     const std::unique_ptr<Ui::FrmLimity> m_ui;
     std::array<QPlainTextEdit *, 4> m_txtLimity{};
     Adodb::Connection &m_conn;
     QString &m_lastSql;
+    quint8 m_year = 0; // of the table shown, the one its caption names
     bool m_placed = false;
+    int m_wheelDelta = 0; // what the wheel turned short of a notch
 };

@@ -6,16 +6,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QProxyStyle>
-#include <QStyleOptionGroupBox>
 
 #include "evaluation/sheetlists.h"
+#include "ui/buttonkeys.h"
+#include "ui/captionstyle.h"
 #include "ui/choicelist.h"
 #include "ui/fonts.h"
 #include "ui/keypreview.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
+#include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 #include "ui_frmmain.h"
 
@@ -37,117 +37,6 @@ FrmMain::Row<T> findRow(QWidget *window, const char *name)
     }
     return row;
 }
-
-// Frames with their caption set into the top border line: a thin rounded border in the
-// palette's mid colour, 7 pixels below the frame's top, broken where the caption stands
-// 6 pixels from the left with 2 pixels of room either side. Drawn by a style of its own
-// on the frames alone, so every other control keeps the plain style.
-class CaptionInBorderStyle final : public QProxyStyle
-{
-public:
-    explicit CaptionInBorderStyle(const QString &baseKey)
-        : QProxyStyle(baseKey)
-    {
-    }
-
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
-                         const QWidget *widget) const override
-    {
-        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-        if (control != CC_GroupBox || !box)
-            return QProxyStyle::subControlRect(control, option, sub, widget);
-        const QRect frame = box->rect.adjusted(0, FrameTop, 0, 0);
-        switch (sub) {
-        case SC_GroupBoxFrame:
-            return frame;
-        case SC_GroupBoxLabel:
-            return {box->rect.left() + CaptionLeft + CaptionRoom, box->rect.top(),
-                    captionWidth(*box), box->fontMetrics.height()};
-        case SC_GroupBoxContents:
-            return frame.adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
-        default:
-            return {};
-        }
-    }
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                            const QWidget *widget) const override
-    {
-        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-        if (control != CC_GroupBox || !box) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
-        painter->save();
-        if (!box->text.isEmpty())
-            painter->setClipRegion(QRegion(box->rect) - label.adjusted(-CaptionRoom, 0, CaptionRoom, 0));
-        drawBorder(*painter, subControlRect(control, option, SC_GroupBoxFrame, widget),
-                   box->palette.color(QPalette::Mid));
-        painter->restore();
-        if (box->text.isEmpty())
-            return;
-        int alignment = int(Qt::AlignCenter);
-        if (!styleHint(SH_UnderlineShortcut, option, widget))
-            alignment |= Qt::TextHideMnemonic;
-        QPalette palette = box->palette;
-        palette.setColor(QPalette::WindowText, box->textColor);
-        drawItemText(painter, label, alignment, palette, box->state & State_Enabled, box->text,
-                     QPalette::WindowText);
-    }
-
-private:
-    static constexpr int FrameTop = 7;
-    static constexpr int CaptionLeft = 6;
-    static constexpr int CaptionRoom = 2;
-    static constexpr int BorderWidth = 1;
-    static constexpr qreal Radius = 3;
-
-    // The caption's width with a space's room after it, in whole pixels.
-    static int captionWidth(const QStyleOptionGroupBox &box)
-    {
-        return box.fontMetrics.size(Qt::TextShowMnemonic, box.text + QLatin1Char(' ')).width();
-    }
-
-    // Straight edges as one-pixel bars, each corner as two antialiased eighth arcs.
-    static void drawBorder(QPainter &painter, const QRect &frame, const QColor &colour)
-    {
-        const QRectF r(frame);
-        const qreal w = BorderWidth;
-        const qreal half = w / 2;
-        const qreal d = 2 * Radius - w;
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPen arcPen(colour, w, Qt::SolidLine, Qt::SquareCap);
-        // An edge's bar, then the pen for its corner arcs.
-        const auto edge = [&](qreal x1, qreal y1, qreal x2, qreal y2) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colour);
-            painter.drawRect(QRectF(x1, y1, x2 - x1, y2 - y1));
-            painter.setPen(arcPen);
-            painter.setBrush(Qt::NoBrush);
-        };
-        const qreal left = r.x();
-        const qreal top = r.y();
-        const qreal right = r.x() + r.width();
-        const qreal bottom = r.y() + r.height();
-        // Bottom.
-        edge(left + Radius, bottom - w, right - Radius, bottom);
-        painter.drawArc(QRectF(left + half, bottom - 2 * Radius + half, d, d), -90 * 16, -45 * 16);
-        painter.drawArc(QRectF(right - 2 * Radius + half, bottom - 2 * Radius + half, d, d), -90 * 16, 45 * 16);
-        // Right.
-        edge(right - w, top + Radius, right, bottom - Radius);
-        painter.drawArc(QRectF(right - 2 * Radius + half, top + half, d, d), 45 * 16, -45 * 16);
-        painter.drawArc(QRectF(right - 2 * Radius + half, bottom - 2 * Radius + half, d, d), 315 * 16, 45 * 16);
-        // Left.
-        edge(left, top + Radius, left + w, bottom - Radius);
-        painter.drawArc(QRectF(left + half, top + half, d, d), 135 * 16, 45 * 16);
-        painter.drawArc(QRectF(left + half, bottom - 2 * Radius + half, d, d), 180 * 16, 45 * 16);
-        // Top.
-        edge(left + Radius, top, right - Radius, top + w);
-        painter.drawArc(QRectF(left + half, top + half, d, d), 135 * 16, -45 * 16);
-        painter.drawArc(QRectF(right - 2 * Radius + half, top + half, d, d), 45 * 16, 45 * 16);
-    }
-};
 
 } // namespace
 
@@ -193,6 +82,10 @@ FrmMain::FrmMain(QWidget *parent)
     }
     showRowSign(*m_ui->imgTeoria, designed.imgTeoria);
     showRowSign(*m_ui->imgUbory, designed.imgUbory);
+    // The area and final pictures are empty, and so is what they say.
+    for (QLabel *empty : {m_ui->imgAtlResult, m_ui->imgGymResult, m_ui->imgSportResult, m_ui->imgTeoriaResult,
+                          m_ui->imgUboryResult, m_ui->ImgResult, m_ui->ImgNumber})
+        Pictures::clear(*empty);
 
     // Made after the controls, so it outlives them when the window goes.
     auto *captionStyle = new CaptionInBorderStyle(style()->name());
@@ -205,6 +98,11 @@ FrmMain::FrmMain(QWidget *parent)
 
     QAction *mnux = m_ui->mnuMenu->insertSeparator(m_ui->mnuEnd);
     mnux->setObjectName(QStringLiteral("mnux"));
+    // The help menu stays the last of the bar, after every menu of the layout.
+    m_mnuPomocnik = m_ui->menuBar->addMenu(QString());
+    m_mnuPomocnik->setObjectName(QStringLiteral("mnuPomocnik"));
+    m_mnuOPrograme = m_mnuPomocnik->addAction(QString());
+    m_mnuOPrograme->setObjectName(QStringLiteral("mnuOPrograme"));
 
     connect(m_ui->cmdResult, &QPushButton::clicked, this, &FrmMain::cmdResultClicked);
     connect(m_ui->cmdSave, &QPushButton::clicked, this, &FrmMain::saveRequested);
@@ -214,6 +112,8 @@ FrmMain::FrmMain(QWidget *parent)
     connect(m_ui->cmdClear, &QPushButton::clicked, this, &FrmMain::cmdClearClicked);
     connect(m_ui->cmdEnd, &QPushButton::clicked, this, &FrmMain::endRequested);
     connect(m_ui->mnuEnd, &QAction::triggered, this, &FrmMain::endRequested);
+    connect(m_ui->mnuPrehladTriedy, &QAction::triggered, this, &FrmMain::classOverviewRequested);
+    connect(m_mnuOPrograme, &QAction::triggered, this, &FrmMain::aboutRequested);
     const std::array<std::pair<QAction *, quint8>, 5> years = {{
         {m_ui->mnuPiataci, 5},
         {m_ui->mnuSiestaci, 6},
@@ -223,6 +123,9 @@ FrmMain::FrmMain(QWidget *parent)
     }};
     for (const auto &[item, year] : years)
         connect(item, &QAction::triggered, this, [this, year = year] { emit limitsRequested(year); });
+
+    // The window has no default button: Return in a text box presses nothing.
+    ButtonKeys::pressOnReturn({m_ui->cmdResult, m_ui->cmdClear, m_ui->cmdSave, m_ui->cmdRead, m_ui->cmdEnd});
 
     // Esc closes the window at once, wherever the focus is; the shift state does not matter.
     new KeyPreview(this, [this](const QKeyEvent &key) {
@@ -286,6 +189,8 @@ void FrmMain::InitMainWindow()
     m_ui->mnuRead->setText(LoadText(149));
     m_ui->mnuSave->setText(LoadText(150));
     m_ui->mnuEnd->setText(LoadText(151));
+    m_mnuPomocnik->setTitle(LoadText(TextNo::MenuHelp));
+    m_mnuOPrograme->setText(LoadText(TextNo::MenuAbout));
     m_ui->fraHlavicka->setTitle(LoadText(152));
     m_ui->fraName->setTitle(LoadText(153));
     m_ui->fraPriezvisko->setTitle(LoadText(154));
@@ -314,6 +219,48 @@ void FrmMain::InitMainWindow()
     m_ui->Label5->setText(LoadText(178));
     m_ui->Label6->setText(LoadText(179));
     m_ui->Label7->setText(LoadText(180));
+    // The reports' menu, after the menus the layout fixes.
+    m_ui->mnuPrehlady->setTitle(LoadText(TextNo::MenuReports));
+    m_ui->mnuPrehladTriedy->setText(LoadText(TextNo::MenuClassOverview));
+    nameControls();
+}
+
+void FrmMain::nameControls()
+{
+    // Every frame by its own caption: left alone, a frame inside another would be read by
+    // the outer one's.
+    for (QGroupBox *frame : m_ui->centralWidget->findChildren<QGroupBox *>())
+        frame->setAccessibleName(frame->title());
+    m_ui->txtMeno->setAccessibleName(m_ui->fraName->title());
+    m_ui->txtPriezvisko->setAccessibleName(m_ui->fraPriezvisko->title());
+    m_ui->txtRocnik->setAccessibleName(m_ui->fraRocnik->title());
+
+    // A row control by its area and column and the row's number: "Atletika, výkon 1".
+    // A list's selected entry stays its value.
+    const auto area = [](const QGroupBox *frame) {
+        QString caption = frame->title();
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        return caption;
+    };
+    const auto name = [](QWidget *control, const QString &area, int column, int r) {
+        control->setAccessibleName(
+            QStringLiteral("%1, %2 %3").arg(area, LoadText(column).toLower(), QString::number(r + 1)));
+    };
+    const QString atletika = area(m_ui->FraAtletika);
+    const QString gymnastika = area(m_ui->FraGymnastika);
+    const QString sport = area(m_ui->FraSport);
+    for (int r = 0; r < RowsPerArea; ++r) {
+        name(m_cmbAtl[r], atletika, 159, r);
+        name(m_txtAtl[r], atletika, 160, r);
+        name(m_txtAtlResult[r], atletika, 163, r);
+        name(m_cmbGym[r], gymnastika, 159, r);
+        name(m_cmbGymResult[r], gymnastika, 163, r);
+        name(m_cmbSport[r], sport, 159, r);
+        name(m_cmbSportResult[r], sport, 163, r);
+    }
+    m_ui->cmbTeoria->setAccessibleName(area(m_ui->FraTeoria));
+    m_ui->cmbUbory->setAccessibleName(area(m_ui->FraUbory));
 }
 
 PupilSheet FrmMain::sheet() const

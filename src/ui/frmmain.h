@@ -13,6 +13,7 @@ class FrmMain;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class StatusBar;
 
 // The main window: one pupil's sheet. Controls carry the sheet's field names; a row
@@ -46,6 +47,8 @@ signals:
     void cmdClearClicked();
     void limitsRequested(quint8 year); // mnuPiataci (5) to mnuDeviataci (9)
     void endRequested();            // cmdEnd, mnuEnd: the shell asks before closing
+    void classOverviewRequested();  // mnuPrehladTriedy
+    void aboutRequested();          // mnuOPrograme
     void unloading();               // the window is closing, whatever closed it
 
 protected:
@@ -54,6 +57,8 @@ protected:
 private:
     void applyFonts();
     void applyResultFonts();
+    // Names for screen readers, from the captions; the pictures name themselves as they change.
+    void nameControls();
     void showRowSign(QLabel &control, RowSign sign);
     void showAreaSign(QLabel &control, AreaSign sign);
 
@@ -70,5 +75,7 @@ private:
     Row<QComboBox> m_cmbSportResult{};
     Row<QLabel> m_imgSport{};
     Row<QLabel> m_lblLegenda1{};
+    QMenu *m_mnuPomocnik = nullptr;
+    QAction *m_mnuOPrograme = nullptr;
     bool m_initialised = false;
 };

@@ -38,10 +38,18 @@ QString titleText(int title)
 
 MsgAnswer show(const Message &message, QWidget *parent)
 {
+    return show(message, parent, QString());
+}
+
+MsgAnswer show(const Message &message, QWidget *parent, const QString &argument)
+{
     if (testHandler())
         return testHandler()(message);
 
-    QMessageBox box(iconOf(message.kind), titleText(message.title), LoadText(message.text),
+    QString text = LoadText(message.text);
+    if (!argument.isEmpty())
+        text = text.arg(argument);
+    QMessageBox box(iconOf(message.kind), titleText(message.title), text,
                     QMessageBox::NoButton, parent);
     if (!message.detail.isEmpty())
         box.setInformativeText(message.detail);

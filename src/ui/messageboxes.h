@@ -12,6 +12,8 @@ namespace MessageBoxes {
 // Shows the message modally and returns the answer: Yes or No for a question, Ok otherwise.
 // Title number 0 shows the application title "Morenda".
 MsgAnswer show(const Message &message, QWidget *parent = nullptr);
+// The same for a text with a %1, which argument fills (a file's name).
+MsgAnswer show(const Message &message, QWidget *parent, const QString &argument);
 
 // The same as a sink for code without widgets.
 MessageSink sink(QWidget *parent = nullptr);

@@ -8,6 +8,10 @@
 
 #include <array>
 
+#include "ui/accessiblecontrols.h"
+#include "ui/texts/textnumbers.h"
+#include "ui/texts/texttable.h"
+
 static void initPictureResources()
 {
     Q_INIT_RESOURCE(morenda);
@@ -23,6 +27,25 @@ const std::array<const char *, 12> bigPictures = {
 const std::array<const char *, 2> smallPictures = {"row_good", "row_bad"};
 
 const char *const entryProperty = "pictureEntry";
+
+// Entries of ImgBig after the two area signs: the final faces of marks 1 to 5, then the
+// digits 1 to 5.
+constexpr int FirstFinalFace = 3;
+constexpr int FirstDigit = 8;
+
+// What the picture says, for screen readers: good or bad for a row, passed or failed for an
+// area, the final mark for a final face or digit.
+QString spokenName(PictureList list, int entry)
+{
+    if (list == PictureList::Img)
+        return LoadText(entry == Pictures::RowGood ? TextNo::SpokenRowGood : TextNo::SpokenRowBad);
+    if (entry == Pictures::AreaPassed)
+        return LoadText(TextNo::SpokenAreaPassed);
+    if (entry == Pictures::AreaFailed)
+        return LoadText(TextNo::SpokenAreaFailed);
+    const int mark = entry >= FirstDigit ? entry - FirstDigit + 1 : entry - FirstFinalFace + 1;
+    return LoadText(TextNo::FinalMarkCaption).toLower() + QLatin1Char(' ') + QString::number(mark);
+}
 
 QPixmap render(const char *name)
 {
@@ -88,14 +111,19 @@ void show(QLabel &control, PictureList list, int entry)
         clear(control);
         return;
     }
+    AccessibleControls::markPicture(control);
     control.setPixmap(pixmap);
     control.setProperty(entryProperty, entry);
+    // The name goes with the picture, so a screen reader never hears an old one.
+    control.setAccessibleName(spokenName(list, entry));
 }
 
 void clear(QLabel &control)
 {
+    AccessibleControls::markPicture(control);
     control.clear();
     control.setProperty(entryProperty, 0);
+    control.setAccessibleName(QString());
 }
 
 int shownEntry(const QLabel &control)

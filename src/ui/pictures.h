@@ -28,7 +28,8 @@ QPixmap calendar();
 QIcon windowIcon();
 
 // A picture control: shows an entry of a list at its own size, or nothing. The control
-// remembers what it shows, so a window can read its pictures back.
+// remembers what it shows, so a window can read its pictures back, and carries the name a
+// screen reader gives it ("dobrý", "splnené", "výsledná známka 2"; none when empty).
 void show(QLabel &control, PictureList list, int entry);
 void clear(QLabel &control);
 int shownEntry(const QLabel &control); // 0 when empty

@@ -10,7 +10,9 @@
 class QLabel;
 class QTimer;
 
-// One panel of the status bar: a picture and a text side by side.
+// One panel of the status bar: a picture and a text side by side. The panel places the
+// two itself, so that a new text repaints the panel alone; the status bar is laid out
+// again only when the panel's size changes.
 class StatusPanel final : public QWidget
 {
     Q_OBJECT
@@ -33,9 +35,21 @@ public:
     void setAutoSize(AutoSize autoSize);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The size the picture and the text need side by side, from the size each one needs.
+    QSize contentsSize(QSize (QWidget::*hint)() const) const;
+    void placeContents();
+    // Places the contents again, and tells the status bar when the panel's size changed.
+    void contentsChanged(const QSize &oldHint);
     void refresh();
+    // Arms the timer for the next change of what the panel shows: the minute's turn for
+    // the time, midnight for the date.
+    void scheduleRefresh();
 
     const Style m_style;
     const int m_minimumWidth;

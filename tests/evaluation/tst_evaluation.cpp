@@ -186,6 +186,7 @@ private slots:
     void lookupGetsTitleAndYear();
     void evaluatingTwiceGivesTheSameSheet();
     void clearSheet();
+    void evaluateRecordOnFreshSheet();
 };
 
 void TestEvaluation::initTestCase()
@@ -515,6 +516,41 @@ void TestEvaluation::clearSheet()
     QVERIFY(sheet == expected);
     QCOMPARE(SheetLists::entry(SheetLists::marks(), sheet.cmbGymResult[0]), u"5"_s);
     QCOMPARE(SheetLists::entry(SheetLists::kit(), sheet.cmbUbory), u"3 a viac"_s);
+}
+
+void TestEvaluation::evaluateRecordOnFreshSheet()
+{
+    // A record whose third performance is no number, as a sheet file stores it; the marks
+    // and signs of an earlier evaluation must not reach the result.
+    PupilSheet record = withOtherAreas(athleticsSheet({u"8"_s, u"9"_s, u"5:53"_s, u"8"_s, u"8"_s}), u"11112",
+                                       u"1----", 0, 0);
+    PupilSheet stale = record;
+    stale.txtAtlResult = allRows(u"5"_s);
+    stale.imgAtl = allRows(RowSign::Good);
+    stale.imgAtlResult = AreaSign::Passed;
+    stale.imgSport = allRows(RowSign::Good);
+
+    PupilSheet onScreen = record;
+    RecordedMessages shown;
+    Evaluation::EvaluateSheet(onScreen, sprintLimits().lookup(), shown.sink());
+    QCOMPARE(shown.texts(), QList<int>{196});
+
+    const Evaluation::RecordEvaluation quiet = Evaluation::EvaluateRecord(stale, sprintLimits().lookup());
+    QVERIFY(quiet.athleticsError);
+    QVERIFY(!quiet.yearMissing);
+    QVERIFY(quiet.sheet == onScreen);
+    QCOMPARE(quiet.sheet.txtAtlResult, (Rows<QString>{u"1"_s, u"2"_s, QString(), QString(), QString()}));
+    QCOMPARE(quiet.sheet.imgAtlResult, AreaSign::Empty);
+    QCOMPARE(quiet.sheet.imgSport[1], RowSign::Bad);
+    // Gymnastics, theory and kit passed, athletics undecided, games failed.
+    QCOMPARE(Evaluation::finalMark(quiet.sheet), 3);
+
+    record.txtRocnik.clear();
+    const Evaluation::RecordEvaluation noYear = Evaluation::EvaluateRecord(record, sprintLimits().lookup());
+    QVERIFY(noYear.yearMissing);
+    QVERIFY(!noYear.athleticsError);
+    QCOMPARE(Evaluation::finalMark(noYear.sheet), 0);
+    QCOMPARE(noYear.sheet.imgGymResult, AreaSign::Empty);
 }
 
 QTEST_APPLESS_MAIN(TestEvaluation)

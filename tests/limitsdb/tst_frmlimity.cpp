@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +35,37 @@ QString shownOd(int base, int row)
 {
     const bool slovak = QLocale::system().decimalPoint() == u',';
     return QString::number(base + row) + (slovak ? u",5"_s : u".5"_s);
+}
+
+// The rows whose lines show whole inside the window, below the header boxes, and whether
+// each of their lines fits its column's width.
+struct Sight
+{
+    QList<int> rows;
+    bool widthsFit = true;
+};
+
+Sight inSight(const QWidget &window, const QPlainTextEdit &column, int skipped)
+{
+    const QWidget *header = window.findChild<QLineEdit *>(u"txtDisc"_s);
+    const int top = header->geometry().bottom() + 1;
+    const int bottom = window.height();
+    Sight sight;
+    for (QTextBlock block = column.document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue; // the end of the text, after the last line break
+        QTextCursor cursor(block);
+        const QRect start = column.cursorRect(cursor);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        const QRect end = column.cursorRect(cursor);
+        const QPoint topLeft = column.viewport()->mapTo(&window, start.topLeft());
+        const QPoint bottomLeft = column.viewport()->mapTo(&window, start.bottomLeft());
+        if (topLeft.y() >= top && bottomLeft.y() < bottom) {
+            sight.rows << skipped + block.blockNumber();
+            sight.widthsFit = sight.widthsFit && end.right() < column.viewport()->width();
+        }
+    }
+    return sight;
 }
 
 QStringList lines(const QPlainTextEdit *box)
@@ -60,6 +93,9 @@ private slots:
     void skipEqualToRowCountLeavesColumnsEmpty();
     void closedAndReopenedStartsFromFirstRow();
     void missingTableIsReported();
+    void everyRowComesIntoSight();
+    void wheelMovesTheScrollBar_data();
+    void wheelMovesTheScrollBar();
 
 private:
     std::array<QPlainTextEdit *, 4> columns() const;
@@ -76,7 +112,7 @@ void TestFrmLimity::initTestCase()
 {
     MdbWriter::Database db;
     db.tables = {
-        numberedTable(u"LimityPiataci"_s, 40, 0),
+        numberedTable(u"LimityPiataci"_s, 60, 0),
         numberedTable(u"LimitySiestaci"_s, 15, 200),
         numberedTable(u"LimityOsmaci"_s, 40, 100),
         numberedTable(u"LimityDeviataci"_s, 3, 300),
@@ -139,14 +175,14 @@ void TestFrmLimity::firstChoiceShowsTableFromFirstRow()
     QCOMPARE(m_window->focusWidget(), m_window->findChild<QLineEdit *>(u"txtDisc"_s));
     const auto boxes = columns();
     for (QPlainTextEdit *box : boxes) {
-        QCOMPARE(lines(box).size(), 40);
+        QCOMPARE(lines(box).size(), 60);
         QVERIFY(box->toPlainText().endsWith(u'\n'));
     }
     QCOMPARE(lines(boxes[0]).first(), u"60m"_s); // titles, not codes
     QCOMPARE(lines(boxes[0]).at(3), u"Člnkový beh 4x10m"_s);
     QCOMPARE(lines(boxes[1]).first(), u"1"_s);
     QCOMPARE(lines(boxes[2]).first(), shownOd(0, 0)); // 0,5 or 0.5: the user's number format
-    QCOMPARE(lines(boxes[2]).last(), shownOd(0, 39));
+    QCOMPARE(lines(boxes[2]).last(), shownOd(0, 59));
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -178,7 +214,7 @@ void TestFrmLimity::scrollBar()
     QCOMPARE(vscroll()->value(), skipped);
     QCOMPARE(m_window->windowTitle(), u"5.ročník"_s);
     const auto boxes = columns();
-    QCOMPARE(lines(boxes[2]).size(), 40 - skipped);
+    QCOMPARE(lines(boxes[2]).size(), 60 - skipped);
     QCOMPARE(lines(boxes[2]).first(), shownOd(0, skipped));
     QCOMPARE(lines(boxes[0]).first(), title);
 }
@@ -192,7 +228,7 @@ void TestFrmLimity::otherYearKeepsSkip()
     QCOMPARE(vscroll()->value(), 15);
     QCOMPARE(lines(columns()[2]).first(), shownOd(100, 15)); // its sixteenth row
     QCOMPARE(lines(columns()[2]).size(), 25);
-    vscroll()->triggerAction(QAbstractSlider::SliderSingleStepAdd); // refills the year of the caption
+    vscroll()->triggerAction(QAbstractSlider::SliderSingleStepAdd); // refills the year shown
     QCOMPARE(lines(columns()[2]).first(), shownOd(100, 18));
 }
 
@@ -229,6 +265,71 @@ void TestFrmLimity::missingTableIsReported()
     QCOMPARE(m_lastSql, u"SELECT * FROM LimitySiedmaci "_s);
     for (QPlainTextEdit *box : columns())
         QCOMPARE(box->toPlainText(), QString());
+}
+
+void TestFrmLimity::everyRowComesIntoSight()
+{
+    // Sixty rows: the first thirty, and with the scroll bar at its maximum the last thirty.
+    m_window->ShowLimits(5);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QSet<int> seen;
+    for (const int value : {0, 30}) {
+        vscroll()->setValue(value);
+        for (QPlainTextEdit *column : columns()) {
+            const Sight sight = inSight(*m_window, *column, value);
+            QVERIFY2(sight.rows.size() >= 30, qPrintable(u"%1 rows of %2 in sight at %3"_s.arg(sight.rows.size())
+                                                             .arg(column->objectName()).arg(value)));
+            QCOMPARE(sight.rows.first(), value); // none hidden under the header boxes
+            QVERIFY2(sight.widthsFit, qPrintable(column->objectName()));
+            for (const int row : sight.rows)
+                seen.insert(row);
+        }
+    }
+    QCOMPARE(seen.size(), 60);
+
+    // The longest titles are among the rows in sight, whole.
+    const QStringList titles = lines(columns()[0]);
+    QVERIFY(titles.contains(u"Hod Medicinbalom"_s));
+    QVERIFY(titles.contains(u"Člnkový beh 4x10m"_s));
+}
+
+void TestFrmLimity::wheelMovesTheScrollBar_data()
+{
+    QTest::addColumn<QList<int>>("deltas"); // eighths of a degree, as the wheel reports them
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("skipped");
+    QTest::newRow("one notch down") << QList<int>{-120} << 0 << 3;
+    QTest::newRow("two notches down over another column") << QList<int>{-120, -120} << 3 << 6;
+    QTest::newRow("down and up again") << QList<int>{-120, -120, 120} << 1 << 3;
+    QTest::newRow("up at the top stays") << QList<int>{120} << 2 << 0;
+    QTest::newRow("no further than the maximum") << QList<int>(12, -120) << 0 << 30;
+    QTest::newRow("fine steps add up to a notch") << QList<int>{-40, -40, -40, -40} << 0 << 3;
+    QTest::newRow("less than a notch moves nothing") << QList<int>{-60} << 0 << 0;
+}
+
+void TestFrmLimity::wheelMovesTheScrollBar()
+{
+    QFETCH(QList<int>, deltas);
+    QFETCH(int, column);
+    QFETCH(int, skipped);
+    m_window->ShowLimits(5);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QWidget *viewport = columns()[size_t(column)]->viewport();
+    const QPoint at = viewport->rect().center();
+    for (const int delta : std::as_const(deltas)) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    QCOMPARE(vscroll()->value(), skipped);
+    // Refilled as the scroll bar would; the columns themselves never scroll, so their first
+    // lines stay side by side.
+    const int firstTop = columns()[0]->cursorRect(QTextCursor(columns()[0]->document())).top();
+    for (QPlainTextEdit *box : columns()) {
+        QCOMPARE(lines(box).size(), 60 - skipped);
+        QCOMPARE(box->cursorRect(QTextCursor(box->document())).top(), firstTop);
+    }
+    QCOMPARE(lines(columns()[2]).first(), shownOd(0, skipped));
 }
 
 QTEST_MAIN(TestFrmLimity)

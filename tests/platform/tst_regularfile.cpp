@@ -49,6 +49,8 @@ void TestRegularFile::openByKind_data()
     QTest::newRow("regular file") << u"file.txt"_s << State::Regular << State::Regular << State::Regular;
     QTest::newRow("link to a file") << u"to-file.txt"_s << State::Regular << State::Regular << State::Regular;
     QTest::newRow("missing") << u"missing.txt"_s << State::Missing << State::Missing << State::Regular;
+    QTest::newRow("link that leads nowhere") << u"dangling.txt"_s << State::Missing << State::Missing
+                                             << State::Missing;
     QTest::newRow("folder") << u"folder.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular;
     QTest::newRow("fifo") << u"fifo.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular;
     QTest::newRow("link to a fifo") << u"to-fifo.txt"_s << State::NotRegular << State::NotRegular
@@ -88,6 +90,7 @@ void TestRegularFile::openByKind()
         }
     }
     QVERIFY2(timer.elapsed() < 1000, "opening must never block");
+    QVERIFY(!QFile::exists(m_dir.filePath(u"gone.txt"_s)));
 }
 
 QTEST_APPLESS_MAIN(TestRegularFile)

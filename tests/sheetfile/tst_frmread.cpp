@@ -9,7 +9,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +92,7 @@ private slots:
     void closingWithoutAChoiceChangesNothing_data();
     void closingWithoutAChoiceChangesNothing();
     void nameThatGivesNoHeader();
+    void windowsNamedFile();
 
 private:
     QTemporaryDir m_dir;
@@ -287,6 +291,50 @@ void TestFrmRead::nameThatGivesNoHeader()
     QCOMPARE(recorder.texts, QList<int>{216});
     QCOMPARE(sheet, before);
     QCOMPARE(evaluated, 0);
+}
+
+void TestFrmRead::windowsNamedFile()
+{
+    // ján_šimko_7.txt with its name in Windows-1250 bytes, as a copy from Windows keeps it.
+    QTemporaryDir dir;
+    const QByteArray native = QFile::encodeName(dir.path()) + "/j\xe1n_\x9aimko_7.txt";
+    PupilSheet saved;
+    saved.txtMeno = u"Ján"_s;
+    saved.txtPriezvisko = u"Šimko"_s;
+    saved.txtRocnik = u"7"_s;
+    saved.txtAtl[0] = u"9,5"_s;
+    const QByteArray record = SheetFile::encodeRecord(saved).bytes;
+    {
+        std::FILE *file = std::fopen(native.constData(), "wb");
+        QVERIFY(file);
+        QCOMPARE(std::fwrite(record.constData(), 1, std::size_t(record.size()), file), std::size_t(record.size()));
+        std::fclose(file);
+    }
+    const QString shown = u"ján_šimko_7.txt"_s;
+    QCOMPARE(SheetFile::listedFileNames(dir.path()), QStringList{shown});
+
+    PupilSheet sheet;
+    Recorder recorder;
+    int evaluated = 0;
+    QString last;
+    runRead(sheet, dir.path(), last, recorder, evaluated, [&](FrmRead &dialog) {
+        selectFile(dialog, shown);
+        click(dialog, "cmdOpen");
+    });
+    QCOMPARE(recorder.texts, QList<int>{187});
+    QCOMPARE(sheet.txtPriezvisko, u"ŠIMKO"_s);
+    QCOMPARE(sheet.txtAtl[0], u"9,5"_s);
+    QCOMPARE(last, dir.filePath(shown));
+
+    // A save for the pupil goes on in the same file; no second file appears.
+    SheetFile::SaveSheet(sheet, dir.path(), last, recorder.sink());
+    QCOMPARE(recorder.texts, (QList<int>{187, 184}));
+    QCOMPARE(SheetFile::listedFileNames(dir.path()), QStringList{shown});
+    QFile file;
+    QVERIFY(file.open(std::fopen(native.constData(), "rb"), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(file.readAll(), record + SheetFile::encodeRecord(sheet).bytes);
+    // A name that is no UTF-8 is beyond QTemporaryDir's own removal.
+    QCOMPARE(::unlink(native.constData()), 0);
 }
 
 QTEST_MAIN(TestFrmRead)

@@ -2,21 +2,27 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "examplesheet.h"
+#include "sheetfile/readchoice.h"
 
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(PupilSheet)
+Q_DECLARE_METATYPE(SheetFile::RecordFault)
 
 namespace {
 
@@ -145,18 +151,23 @@ private slots:
     void read_data();
     void read();
     void missingFile();
-    void sharedFileOfUnderscoreNames();
-    void yearTenIsStored();
+    void headersThatCannotBeSavedStillRead();
     void saveRefusals_data();
     void saveRefusals();
     void readRefusesHeaderThatIsNoFileName();
     void failedWriteLeavesFileAsItWas_data();
     void failedWriteLeavesFileAsItWas();
     void nameTheFileSystemRefuses();
+    void specialFilesAnswerAtOnce_data();
+    void specialFilesAnswerAtOnce();
     void values_data();
     void values();
     void deviceThatFails();
     void arbitraryBytesNeverHang();
+    void history_data();
+    void history();
+    void historyKeepsEveryPupilOfASharedFile();
+    void everyCharacterStoredAsTheConverterWould();
 };
 
 void TestSheetFile::workedExample()
@@ -361,8 +372,9 @@ void TestSheetFile::missingFile()
     QCOMPARE(sheet, before);
 }
 
-void TestSheetFile::sharedFileOfUnderscoreNames()
+void TestSheetFile::headersThatCannotBeSavedStillRead()
 {
+    // Files saved before such headers were refused: the Read command finds them as before.
     QTemporaryDir dir;
     PupilSheet first = exampleSheet();
     first.txtMeno = u"a_b"_s;
@@ -371,34 +383,41 @@ void TestSheetFile::sharedFileOfUnderscoreNames()
     second.txtMeno = u"a"_s;
     second.txtPriezvisko = u"b_c"_s;
     second.txtAtl = {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s};
-    QString lastFirst, lastSecond;
-    SheetFile::SaveSheet(first, dir.path(), lastFirst, {});
-    SheetFile::SaveSheet(second, dir.path(), lastSecond, {});
-    QCOMPARE(lastFirst, dir.filePath(u"a_b_c_7.txt"_s));
-    QCOMPARE(lastSecond, lastFirst);
-    QCOMPARE(contentOf(lastFirst).count("\r\n"), 70);
-
+    // Both pupils share one file; each read takes only its own records.
+    writeFile(dir.filePath(u"a_b_c_7.txt"_s), recordOf(first) + recordOf(second));
     for (const PupilSheet &saved : {first, second}) {
         PupilSheet sheet = headerOnly(saved.txtMeno, saved.txtPriezvisko, saved.txtRocnik);
         QString last;
-        SheetFile::LoadSheet(sheet, dir.path(), last, {}, {});
+        Recorder recorder;
+        SheetFile::LoadSheet(sheet, dir.path(), last, recorder.sink(), {});
+        QCOMPARE(recorder.texts(), QList<int>{187});
         QCOMPARE(sheet, saved);
     }
-}
 
-void TestSheetFile::yearTenIsStored()
-{
-    QTemporaryDir dir;
-    PupilSheet sheet = exampleSheet();
-    sheet.txtRocnik = u"10"_s;
-    QString last;
-    Recorder recorder;
-    SheetFile::SaveSheet(sheet, dir.path(), last, recorder.sink());
-    QCOMPARE(recorder.texts(), QList<int>{184});
-    QCOMPARE(last, dir.filePath(u"vzor_šablóna_10.txt"_s));
-    QVERIFY(contentOf(last).startsWith("\"vzor\"\r\n\"\x9a"
-                                       "abl\xf3"
-                                       "na\"\r\n\"10\"\r\n"));
+    // Chosen in the open dialog, the names split otherwise and nothing is evaluated.
+    const auto stored = [&](const QString &meno, const QString &rocnik, const QString &fileName) {
+        PupilSheet s = exampleSheet();
+        s.txtMeno = meno;
+        s.txtPriezvisko = u"novák"_s;
+        s.txtRocnik = rocnik;
+        writeFile(dir.filePath(fileName), recordOf(s));
+    };
+    stored(u"mnoho"_s, u"5.A"_s, u"mnoho_novák_5.a.txt"_s);
+    stored(u"desať"_s, u"10"_s, u"desať_novák_10.txt"_s);
+    stored(u"jan_ko"_s, u"7"_s, u"jan_ko_novák_7.txt"_s);
+    const QList<std::pair<QString, int>> chosen{
+        {u"mnoho_novák_5.a.txt"_s, 188}, {u"desať_novák_10.txt"_s, 188}, {u"jan_ko_novák_7.txt"_s, 185}};
+    for (const auto &[fileName, message] : chosen) {
+        SheetFile::ReadConfirmed = 1;
+        SheetFile::ReadFileName = fileName;
+        PupilSheet sheet;
+        QString last;
+        Recorder recorder;
+        int evaluated = 0;
+        SheetFile::ReadChosenFile(sheet, dir.path(), last, recorder.sink(), [&](PupilSheet &) { ++evaluated; });
+        QCOMPARE(recorder.texts(), QList<int>{message});
+        QCOMPARE(evaluated, 0);
+    }
 }
 
 void TestSheetFile::saveRefusals_data()
@@ -424,6 +443,12 @@ void TestSheetFile::saveRefusals_data()
     QTest::newRow("double quote in a performance") << changed([](PupilSheet &s) { s.txtAtl[4] = u"9\""_s; })
                                                    << 213;
     QTest::newRow("CJK in a performance") << changed([](PupilSheet &s) { s.txtAtl[1] = u"九"_s; }) << 213;
+    // Headers the Read command could never find again.
+    QTest::newRow("underscore in the first name") << changed([](PupilSheet &s) { s.txtMeno = u"Jan_ko"_s; }) << 221;
+    QTest::newRow("first name of underscores") << changed([](PupilSheet &s) { s.txtMeno = u"_"_s; }) << 221;
+    QTest::newRow("two-character year") << changed([](PupilSheet &s) { s.txtRocnik = u"10"_s; }) << 222;
+    QTest::newRow("year with a class letter") << changed([](PupilSheet &s) { s.txtRocnik = u"5.A"_s; }) << 222;
+    QTest::newRow("year with a blank after it") << changed([](PupilSheet &s) { s.txtRocnik = u"7 "_s; }) << 222;
 }
 
 void TestSheetFile::saveRefusals()
@@ -517,6 +542,56 @@ void TestSheetFile::nameTheFileSystemRefuses()
     QVERIFY(snapshot(dir.path()).isEmpty());
 }
 
+void TestSheetFile::specialFilesAnswerAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << u"folder"_s;
+    QTest::newRow("fifo") << u"fifo"_s;
+    QTest::newRow("link to a fifo") << u"link to a fifo"_s;
+    QTest::newRow("link to a device that takes every write") << u"/dev/null"_s;
+    QTest::newRow("link to a device that never ends") << u"/dev/zero"_s;
+}
+
+void TestSheetFile::specialFilesAnswerAtOnce()
+{
+    QFETCH(QString, kind);
+
+    // The pupil's name leads to something other than a regular file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"vzor_šablóna_7.txt"_s);
+    const QString fifo = dir.filePath(u"fifo"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    if (kind == u"folder")
+        QVERIFY(QDir(dir.path()).mkdir(u"vzor_šablóna_7.txt"_s));
+    else if (kind == u"fifo")
+        QVERIFY(QFile::rename(fifo, path));
+    else
+        QVERIFY(QFile::link(kind.startsWith(u'/') ? kind : fifo, path));
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    const QStringList listing = QDir(dir.path()).entryList(all);
+
+    QElapsedTimer timer;
+    timer.start();
+    Recorder saving;
+    QString last;
+    SheetFile::SaveSheet(exampleSheet(), dir.path(), last, saving.sink());
+    QCOMPARE(saving.texts(), QList<int>{215});
+    QCOMPARE(saving.shown.first().kind, MsgKind::Error);
+
+    Recorder reading;
+    PupilSheet sheet = headerOnly(u"VZOR"_s, u"ŠABLÓNA"_s, u"7"_s);
+    const PupilSheet before = sheet;
+    bool evaluated = false;
+    SheetFile::LoadSheet(sheet, dir.path(), last, reading.sink(), [&](PupilSheet &) { evaluated = true; });
+    QCOMPARE(reading.texts(), QList<int>{188});
+    QCOMPARE(sheet, before);
+    QVERIFY(!evaluated);
+    QVERIFY2(timer.elapsed() < 1000, "neither the save nor the read may block");
+
+    QCOMPARE(QDir(dir.path()).entryList(all), listing);
+    QCOMPARE(QFileInfo(path).isFile(), false);
+}
+
 void TestSheetFile::values_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -594,6 +669,136 @@ void TestSheetFile::arbitraryBytesNeverHang()
         for (const int position : sheet.cmbAtl)
             QVERIFY(position >= NoChoice && position < 12);
     }
+}
+
+// The stored record of a sheet as the history gives it: the header as the writer stores it.
+PupilSheet asStored(PupilSheet sheet)
+{
+    sheet.txtMeno = sheet.txtMeno.toLower();
+    sheet.txtPriezvisko = sheet.txtPriezvisko.toLower();
+    return sheet;
+}
+
+void TestSheetFile::history_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("faultRecord"); // 0: the file ends after a whole record
+    QTest::addColumn<SheetFile::RecordFault>("reason");
+
+    using F = SheetFile::RecordFault;
+    const QByteArray first = recordOf(exampleSheet(0));
+    const QByteArray second = recordOf(exampleSheet(1));
+    const QByteArray third = recordOf(exampleSheet(2));
+    QByteArray badPosition = second;
+    badPosition.replace("\"7\"\r\n0\r\n", "\"7\"\r\n12\r\n"); // no 13th discipline
+    QByteArray lineFeeds = first;
+    lineFeeds.replace("\r\n", "\n");
+
+    QTest::newRow("empty") << QByteArray() << 0 << 0 << F::CutShort;
+    QTest::newRow("three saves") << first + second + third << 3 << 0 << F::CutShort;
+    QTest::newRow("line feeds only") << lineFeeds << 1 << 0 << F::CutShort;
+    QTest::newRow("last record cut") << first + second + third.left(60) << 2 << 3 << F::CutShort;
+    QTest::newRow("cut inside a quote") << first + third.left(3) << 1 << 2 << F::CutShort;
+    QTest::newRow("position outside its list") << first + badPosition + third << 1 << 2 << F::BadValue;
+    QTest::newRow("value too long") << "\"" + QByteArray(70000, 'a') + "\"\r\n" + first << 0 << 1 << F::BadValue;
+}
+
+void TestSheetFile::history()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, records);
+    QFETCH(int, faultRecord);
+    QFETCH(SheetFile::RecordFault, reason);
+
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    const SheetFile::RecordHistory history = SheetFile::readHistory(buffer);
+
+    QCOMPARE(history.records.size(), records);
+    // Records come in save order, each with its own values on a fresh sheet.
+    for (int i = 0; i < records; ++i)
+        QVERIFY(history.records.at(i) == asStored(exampleSheet(i)));
+    QCOMPARE(history.fault.has_value(), faultRecord != 0);
+    if (history.fault) {
+        QCOMPARE(history.fault->record, faultRecord);
+        QCOMPARE(history.fault->reason, reason);
+    }
+
+    // The Read command takes the same bytes the same way: the last whole record, or a failure.
+    PupilSheet sheet = headerOnly(u"VZOR"_s, u"ŠABLÓNA"_s, u"7"_s);
+    buffer.seek(0);
+    const SheetFile::ReadOutcome outcome = SheetFile::readRecords(buffer, sheet);
+    if (faultRecord != 0)
+        QCOMPARE(outcome, SheetFile::ReadOutcome::Failed);
+    else
+        QCOMPARE(outcome, records == 0 ? SheetFile::ReadOutcome::Empty : SheetFile::ReadOutcome::Loaded);
+
+    FailingDevice failing(bytes);
+    const SheetFile::RecordHistory failed = SheetFile::readHistory(failing);
+    QCOMPARE(failed.records.size(), records);
+    QVERIFY(failed.fault);
+    // Where the bytes end, this device fails instead.
+    const bool badValue = faultRecord != 0 && reason == SheetFile::RecordFault::BadValue;
+    QCOMPARE(failed.fault->reason, badValue ? reason : SheetFile::RecordFault::Unreadable);
+}
+
+void TestSheetFile::historyKeepsEveryPupilOfASharedFile()
+{
+    // First name a_b with surname c, and a with surname b_c: one file, a_b_c_7.txt.
+    PupilSheet ab = exampleSheet(0);
+    ab.txtMeno = u"A_b"_s;
+    ab.txtPriezvisko = u"C"_s;
+    PupilSheet a = exampleSheet(3);
+    a.txtMeno = u"A"_s;
+    a.txtPriezvisko = u"B_c"_s;
+    QByteArray bytes = recordOf(ab) + recordOf(a) + recordOf(ab);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+
+    const SheetFile::RecordHistory history = SheetFile::readHistory(buffer);
+    QCOMPARE(history.records.size(), 3);
+    QVERIFY(!history.fault);
+    QList<bool> ofAB;
+    for (const PupilSheet &record : history.records)
+        ofAB << SheetFile::isRecordOf(record, u"A_B"_s, u"C"_s, u"7"_s);
+    QCOMPARE(ofAB, (QList<bool>{true, false, true}));
+    QVERIFY(SheetFile::isRecordOf(history.records.at(1), u"a"_s, u"b_C"_s, u"7"_s));
+    QVERIFY(!SheetFile::isRecordOf(history.records.at(1), u"a"_s, u"b_c"_s, u"7 "_s));
+}
+
+void TestSheetFile::everyCharacterStoredAsTheConverterWould()
+{
+    // Each UTF-16 code in a performance is either stored as the Windows-1250 converter
+    // writes it, when that byte reads back as the same character, or refused with 213.
+    PupilSheet sheet = exampleSheet();
+    const QByteArray before = SheetFile::encodeRecord(sheet).bytes;
+    const qsizetype at = before.indexOf("\"9.1\"");
+    QVERIFY(at > 0);
+    int stored = 0;
+    for (int code = 0; code <= 0xffff; ++code) {
+        const QChar c = QChar(char16_t(code));
+        sheet.txtAtl[0] = QString(c);
+        const SheetFile::EncodedRecord record = SheetFile::encodeRecord(sheet);
+
+        QStringEncoder encoder("windows-1250");
+        const QByteArray expected = encoder.encode(QStringView(&c, 1));
+        QStringDecoder decoder("windows-1250");
+        const bool storable = !encoder.hasError() && c != u'"' && expected.size() == 1
+                           && QString(decoder.decode(expected)) == QString(c);
+        if (!storable) {
+            if (record.refusal != 213)
+                QFAIL(qPrintable(u"U+%1 is stored, but does not read back"_s.arg(code, 4, 16, QLatin1Char('0'))));
+            continue;
+        }
+        ++stored;
+        QByteArray wanted = before;
+        wanted.replace(at + 1, 3, expected);
+        if (record.refusal != 0 || record.bytes != wanted)
+            QFAIL(qPrintable(u"U+%1 is not stored as the converter writes it"_s.arg(code, 4, 16, QLatin1Char('0'))));
+    }
+    // Every byte but the few the code page leaves undefined stands for a character.
+    QVERIFY2(stored >= 250, qPrintable(QString::number(stored)));
 }
 
 QTEST_APPLESS_MAIN(TestSheetFile)

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +57,7 @@ private:
     };
     std::unique_ptr<Session> open(const QList<MdbWriter::Table> &tables);
     QList<Message> m_messages;
+    enum Way { ByOk, ByEnter, ByReturnOnOk };
 };
 
 std::unique_ptr<TestFrmLogin::Session> TestFrmLogin::open(const QList<MdbWriter::Table> &tables)
@@ -110,6 +112,7 @@ void TestFrmLogin::layoutAndCaptions()
         QVERIFY(!button->autoDefault());
     }
     QCOMPARE(box->geometry(), QRect(720 / 15, 600 / 15, 1335 / 15, 375 / 15));
+    QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), LoadText(193));
 }
 
 void TestFrmLogin::passwords_data()
@@ -117,7 +120,7 @@ void TestFrmLogin::passwords_data()
     QTest::addColumn<QStringList>("stored"); // a null string is a NULL row
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<int>("way");
     struct Case
     {
         const char *name;
@@ -141,9 +144,11 @@ void TestFrmLogin::passwords_data()
         {"empty table", {}, u"telocvik"_s, false},
     };
     for (const Case &c : cases) {
-        QTest::addRow("%s, Ok", c.name) << c.stored << c.typed << c.accepted << false;
-        QTest::addRow("%s, Enter", c.name) << c.stored << c.typed << c.accepted << true;
+        QTest::addRow("%s, Ok", c.name) << c.stored << c.typed << c.accepted << int(ByOk);
+        QTest::addRow("%s, Enter", c.name) << c.stored << c.typed << c.accepted << int(ByEnter);
     }
+    for (const Case &c : {cases.at(0), cases.at(3)})
+        QTest::addRow("%s, Return on Ok", c.name) << c.stored << c.typed << c.accepted << int(ByReturnOnOk);
 }
 
 void TestFrmLogin::passwords()
@@ -151,17 +156,26 @@ void TestFrmLogin::passwords()
     QFETCH(QStringList, stored);
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
-    QFETCH(bool, byEnter);
+    QFETCH(int, way);
     auto s = open({MdbWriter::passwordTable(passwordRows(stored))});
     QVERIFY(s);
     QSignalSpy unloaded(s->login.get(), &FrmLogin::unloaded);
     auto *box = s->login->findChild<QLineEdit *>(u"txtPassword"_s);
     typeInto(box, typed);
     QCOMPARE(box->text(), typed);
-    if (byEnter)
+    auto *ok = s->login->findChild<QPushButton *>(u"cmdPass"_s);
+    switch (way) {
+    case ByOk:
+        QTest::mouseClick(ok, Qt::LeftButton);
+        break;
+    case ByEnter:
         QTest::keyClick(box, Qt::Key_Return);
-    else
-        QTest::mouseClick(s->login->findChild<QPushButton *>(u"cmdPass"_s), Qt::LeftButton);
+        break;
+    case ByReturnOnOk:
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        break;
+    }
 
     QCOMPARE(s->edit->LastSql, u"SELECT * FROM Password"_s);
     QCOMPARE(s->login->isHidden(), accepted);
@@ -223,21 +237,30 @@ void TestFrmLogin::escapeDoesNotLetIn()
 
 void TestFrmLogin::endButtonAndCloseBox_data()
 {
-    QTest::addColumn<bool>("endButton");
-    QTest::newRow("End button") << true;
-    QTest::newRow("close box") << false;
+    QTest::addColumn<int>("key"); // on the focused End button; 0: a click; -1: the close box
+    QTest::newRow("End button") << 0;
+    QTest::newRow("Return on End") << int(Qt::Key_Return);
+    QTest::newRow("Space on End") << int(Qt::Key_Space);
+    QTest::newRow("close box") << -1;
 }
 
 void TestFrmLogin::endButtonAndCloseBox()
 {
-    QFETCH(bool, endButton);
+    QFETCH(int, key);
     auto s = open({MdbWriter::passwordTable(passwordRows({u"telocvik"_s}))});
     QVERIFY(s);
     QSignalSpy unloaded(s->login.get(), &FrmLogin::unloaded);
-    if (endButton)
-        QTest::mouseClick(s->login->findChild<QPushButton *>(u"cmdEnd"_s), Qt::LeftButton);
-    else
+    auto *end = s->login->findChild<QPushButton *>(u"cmdEnd"_s);
+    // Typed, so that a password check would show a message.
+    QTest::keyClicks(s->login->findChild<QLineEdit *>(u"txtPassword"_s), u"nie"_s);
+    if (key == 0) {
+        QTest::mouseClick(end, Qt::LeftButton);
+    } else if (key > 0) {
+        end->setFocus();
+        QTest::keyClick(end, Qt::Key(key));
+    } else {
         QVERIFY(s->login->close());
+    }
     QCOMPARE(unloaded.count(), 1);
     QVERIFY(!s->login->isVisible());
     QVERIFY(m_messages.isEmpty()); // no question

@@ -13,6 +13,7 @@
 #include "shell/mdlmain.h"
 #include "ui/choicelist.h"
 #include "ui/frmlimity.h"
+#include "ui/frmoprograme.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
@@ -64,6 +65,7 @@ private slots:
     void leavingLoginEndsProgram();
     void clearKeepsHeaderAndChoices();
     void evaluateUsesTheLimitTable();
+    void aboutShowsVersionAndFolder();
     void programBinary_data();
     void programBinary();
 
@@ -397,6 +399,31 @@ void TestMdlMain::evaluateUsesTheLimitTable()
     QVERIFY(main->isVisible());
 }
 
+void TestMdlMain::aboutShowsVersionAndFolder()
+{
+    MdlMain *session = nullptr;
+    QVERIFY(start(session, true));
+    QPointer<FrmMain> main = session->frmMain();
+    main->findChild<QAction *>(u"mnuOPrograme"_s)->trigger();
+    QPointer<FrmOPrograme> about = main->findChild<FrmOPrograme *>();
+    QVERIFY(about);
+    QTRY_VERIFY(about->isVisible());
+    QCOMPARE(about->windowTitle(), u"O programe"_s);
+    QCOMPARE(about->findChild<QLabel *>(u"lblVerzia"_s)->text(), u"Verzia " MORENDA_VERSION ""_s);
+    QCOMPARE(about->findChild<QLabel *>(u"lblPriecinok"_s)->text(), m_folder->path());
+    QTest::mouseClick(about->findChild<QPushButton *>(u"cmdOk"_s), Qt::LeftButton);
+    QTRY_VERIFY(!about);
+    QVERIFY(main->isVisible());
+    QVERIFY(m_messages.isEmpty());
+
+    // Open while the main window closes: it goes with it.
+    main->findChild<QAction *>(u"mnuOPrograme"_s)->trigger();
+    about = main->findChild<FrmOPrograme *>();
+    QVERIFY(main->close());
+    QTRY_VERIFY(!main);
+    QTRY_VERIFY(!about);
+}
+
 void TestMdlMain::programBinary_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -414,6 +441,8 @@ void TestMdlMain::programBinary_data()
         << u"message 182 title 183 kind 16 detail "_s + LoadText(TextNo::DetailSettingsNotAFile) << u"morenda.ini"_s;
     QTest::newRow("folder that does not exist") << QStringList({u"--folder"_s, u"/nonexistent/morenda"_s})
                                                 << QStringList() << 2 << u"does not exist"_s << QString();
+    QTest::newRow("unknown option") << QStringList({u"--fodler"_s, u"/tmp"_s}) << QStringList() << 2
+                                    << u"Unknown option 'fodler'"_s << QString();
     QTest::newRow("no display") << QStringList() << QStringList({u"QT_QPA_PLATFORM="_s}) << 2
                                 << u"xvfb-run -a"_s << QString();
 }

@@ -1,4 +1,6 @@
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -99,6 +101,8 @@ private slots:
     void sheetRoundTrip();
     void showSheetShowsPictures();
     void positionsOutsideAListShowNothing();
+    void accessibleNames_data();
+    void accessibleNames();
     void commands_data();
     void commands();
     void escapeCloses_data();
@@ -331,13 +335,22 @@ void TestFrmMain::menus()
     FrmMain window;
     window.InitMainWindow();
     const QList<QAction *> bar = window.menuBar()->actions();
-    QCOMPARE(bar.size(), 2);
+    // The two menus of the layout, the reports' menu, and the help menu last.
+    QCOMPARE(bar.size(), 4);
     auto *mnuMenu = window.findChild<QMenu *>(u"mnuMenu"_s);
     auto *mnuLimity = window.findChild<QMenu *>(u"mnuLimity"_s);
+    auto *mnuPrehlady = window.findChild<QMenu *>(u"mnuPrehlady"_s);
+    auto *mnuPomocnik = window.findChild<QMenu *>(u"mnuPomocnik"_s);
     QCOMPARE(bar.at(0)->menu(), mnuMenu);
     QCOMPARE(bar.at(1)->menu(), mnuLimity);
+    QCOMPARE(bar.at(2)->menu(), mnuPrehlady);
+    QCOMPARE(bar.last()->menu(), mnuPomocnik);
     QCOMPARE(mnuMenu->title(), u"&Menu"_s);
     QCOMPARE(mnuLimity->title(), u"&Limity"_s);
+    QCOMPARE(mnuPrehlady->title(), u"&Prehľady"_s);
+    QCOMPARE(mnuPrehlady->actions().constFirst()->objectName(), u"mnuPrehladTriedy"_s);
+    QCOMPARE(mnuPrehlady->actions().constFirst()->text(), u"Prehľad &triedy"_s);
+    QCOMPARE(mnuPomocnik->title(), u"&Pomocník"_s);
 
     QStringList menu;
     for (QAction *item : mnuMenu->actions())
@@ -349,6 +362,11 @@ void TestFrmMain::menus()
         limits << item->objectName() + u' ' + item->text();
     QCOMPARE(limits, QStringList({u"mnuPiataci &Piataci"_s, u"mnuSiestaci &Siestaci"_s, u"mnuSiedmaci S&iedmaci"_s,
                                   u"mnuOsmaci &Osmaci"_s, u"mnuDeviataci &Deviataci"_s}));
+
+    QStringList help;
+    for (QAction *item : mnuPomocnik->actions())
+        help << item->objectName() + u' ' + item->text();
+    QCOMPARE(help, QStringList({u"mnuOPrograme &O programe"_s}));
 }
 
 void TestFrmMain::sheetRoundTrip()
@@ -389,6 +407,78 @@ void TestFrmMain::showSheetShowsPictures()
     QCOMPARE(window.findChild<QLabel *>(u"imgAtlResult"_s)->pixmap().deviceIndependentSize().toSize(), QSize(48, 48));
 }
 
+namespace {
+
+QString accessible(const QWidget &window, const QString &control, QAccessible::Text text = QAccessible::Name)
+{
+    QWidget *widget = window.findChild<QWidget *>(control);
+    QAccessibleInterface *iface = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return iface ? iface->text(text) : u"(no such control)"_s;
+}
+
+} // namespace
+
+void TestFrmMain::accessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("prepared"); // after InitMainWindow
+    QTest::addColumn<QString>("evaluated"); // after the sheet of fullSheet() is shown
+    const auto same = [](const char *control, const QString &name) {
+        QTest::newRow(control) << QString::fromLatin1(control) << name << name;
+    };
+    // Frames by their own caption, inner ones too.
+    same("fraHlavicka", u"Základné údaje"_s);
+    same("fraName", u"Meno"_s);
+    same("fraRocnik", u"Ročník"_s);
+    same("FraTabulka", u"Tabuľka"_s);
+    same("FraAtletika", u"Atletika:"_s);
+    same("FraUbory", u"Chýbajúce úbory:"_s);
+    same("FrmResult", u"Výsledná známka"_s);
+    // The header boxes by their frame's caption.
+    same("txtMeno", u"Meno"_s);
+    same("txtPriezvisko", u"Priezvisko"_s);
+    same("txtRocnik", u"Ročník"_s);
+    // Row controls by area, column and row.
+    same("txtAtl_0", u"Atletika, výkon 1"_s);
+    same("txtAtl_4", u"Atletika, výkon 5"_s);
+    same("cmbAtl_1", u"Atletika, disciplína 2"_s);
+    same("txtAtlResult_3", u"Atletika, známka 4"_s);
+    same("cmbGym_0", u"Gymnastika, disciplína 1"_s);
+    same("cmbGymResult_2", u"Gymnastika, známka 3"_s);
+    same("cmbSport_4", u"Športové hry, disciplína 5"_s);
+    same("cmbSportResult_1", u"Športové hry, známka 2"_s);
+    same("cmbTeoria", u"Teória"_s);
+    same("cmbUbory", u"Chýbajúce úbory"_s);
+    // Pictures as they show.
+    QTest::newRow("imgAtl_0") << u"imgAtl_0"_s << u"zlý"_s << u"zlý"_s;
+    QTest::newRow("imgAtl_1") << u"imgAtl_1"_s << u"zlý"_s << u"dobrý"_s;
+    QTest::newRow("imgGym_3") << u"imgGym_3"_s << u"zlý"_s << u"dobrý"_s;
+    QTest::newRow("imgUbory") << u"imgUbory"_s << u"zlý"_s << u"dobrý"_s;
+    QTest::newRow("imgAtlResult") << u"imgAtlResult"_s << QString() << u"splnené"_s;
+    QTest::newRow("imgGymResult") << u"imgGymResult"_s << QString() << u"nesplnené"_s;
+    QTest::newRow("imgTeoriaResult") << u"imgTeoriaResult"_s << QString() << QString();
+    QTest::newRow("ImgResult") << u"ImgResult"_s << QString() << u"výsledná známka 2"_s;
+    QTest::newRow("ImgNumber") << u"ImgNumber"_s << QString() << u"výsledná známka 2"_s;
+}
+
+void TestFrmMain::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, prepared);
+    QFETCH(QString, evaluated);
+    FrmMain window;
+    window.InitMainWindow();
+    QCOMPARE(accessible(window, control), prepared);
+
+    window.showSheet(fullSheet());
+    // At once: no event has run between the pictures and their names.
+    QCOMPARE(accessible(window, control), evaluated);
+
+    // A list's value stays its selected entry.
+    if (auto *list = window.findChild<QComboBox *>(control))
+        QCOMPARE(accessible(window, control, QAccessible::Value), list->currentText());
+}
+
 void TestFrmMain::positionsOutsideAListShowNothing()
 {
     FrmMain window;
@@ -411,35 +501,48 @@ void TestFrmMain::positionsOutsideAListShowNothing()
 void TestFrmMain::commands_data()
 {
     QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("key"); // pressed on the focused button; 0: a click, or the menu entry
     QTest::addColumn<QString>("signal");
     QTest::addColumn<int>("year");
-    QTest::newRow("cmdResult") << u"cmdResult"_s << u"cmdResultClicked"_s << 0;
-    QTest::newRow("cmdSave") << u"cmdSave"_s << u"saveRequested"_s << 0;
-    QTest::newRow("mnuSave") << u"mnuSave"_s << u"saveRequested"_s << 0;
-    QTest::newRow("cmdRead") << u"cmdRead"_s << u"readRequested"_s << 0;
-    QTest::newRow("mnuRead") << u"mnuRead"_s << u"readRequested"_s << 0;
-    QTest::newRow("cmdClear") << u"cmdClear"_s << u"cmdClearClicked"_s << 0;
-    QTest::newRow("cmdEnd") << u"cmdEnd"_s << u"endRequested"_s << 0;
-    QTest::newRow("mnuEnd") << u"mnuEnd"_s << u"endRequested"_s << 0;
-    QTest::newRow("mnuPiataci") << u"mnuPiataci"_s << u"limitsRequested"_s << 5;
-    QTest::newRow("mnuSiestaci") << u"mnuSiestaci"_s << u"limitsRequested"_s << 6;
-    QTest::newRow("mnuSiedmaci") << u"mnuSiedmaci"_s << u"limitsRequested"_s << 7;
-    QTest::newRow("mnuOsmaci") << u"mnuOsmaci"_s << u"limitsRequested"_s << 8;
-    QTest::newRow("mnuDeviataci") << u"mnuDeviataci"_s << u"limitsRequested"_s << 9;
+    const std::pair<const char *, const char *> buttons[] = {{"cmdResult", "cmdResultClicked"},
+                                                             {"cmdSave", "saveRequested"},
+                                                             {"cmdRead", "readRequested"},
+                                                             {"cmdClear", "cmdClearClicked"},
+                                                             {"cmdEnd", "endRequested"}};
+    const std::pair<const char *, int> ways[] = {
+        {"click", 0}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+    for (const auto &[button, signal] : buttons) {
+        for (const auto &[way, key] : ways)
+            QTest::addRow("%s, %s", button, way) << QString::fromLatin1(button) << key << QString::fromLatin1(signal)
+                                                 << 0;
+    }
+    QTest::newRow("mnuSave") << u"mnuSave"_s << 0 << u"saveRequested"_s << 0;
+    QTest::newRow("mnuRead") << u"mnuRead"_s << 0 << u"readRequested"_s << 0;
+    QTest::newRow("mnuEnd") << u"mnuEnd"_s << 0 << u"endRequested"_s << 0;
+    QTest::newRow("mnuPiataci") << u"mnuPiataci"_s << 0 << u"limitsRequested"_s << 5;
+    QTest::newRow("mnuSiestaci") << u"mnuSiestaci"_s << 0 << u"limitsRequested"_s << 6;
+    QTest::newRow("mnuSiedmaci") << u"mnuSiedmaci"_s << 0 << u"limitsRequested"_s << 7;
+    QTest::newRow("mnuOsmaci") << u"mnuOsmaci"_s << 0 << u"limitsRequested"_s << 8;
+    QTest::newRow("mnuDeviataci") << u"mnuDeviataci"_s << 0 << u"limitsRequested"_s << 9;
+    QTest::newRow("mnuOPrograme") << u"mnuOPrograme"_s << 0 << u"aboutRequested"_s << 0;
+    // Return in a text box: the window has no default button.
+    for (const char *box : {"txtMeno", "txtPriezvisko", "txtRocnik", "txtAtl_0", "txtAtlResult_4"})
+        QTest::addRow("Return in %s", box) << QString::fromLatin1(box) << int(Qt::Key_Return) << QString() << 0;
 }
 
 void TestFrmMain::commands()
 {
     QFETCH(QString, source);
+    QFETCH(int, key);
     QFETCH(QString, signal);
     QFETCH(int, year);
     FrmMain window;
     window.InitMainWindow();
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 
     const char *const all[] = {"cmdResultClicked", "saveRequested", "readRequested", "cmdClearClicked",
-                               "limitsRequested", "endRequested", "unloading"};
+                               "limitsRequested", "endRequested", "aboutRequested", "unloading"};
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const char *name : all) {
         const QMetaMethod method =
@@ -448,10 +551,17 @@ void TestFrmMain::commands()
         spies.push_back(std::make_unique<QSignalSpy>(&window, method));
     }
 
-    if (auto *button = window.findChild<QPushButton *>(source))
-        QTest::mouseClick(button, Qt::LeftButton);
-    else
+    if (auto *control = window.findChild<QWidget *>(source)) {
+        if (key) {
+            control->setFocus();
+            QCOMPARE(QApplication::focusWidget(), control);
+            QTest::keyClick(control, Qt::Key(key));
+        } else {
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+    } else {
         window.findChild<QAction *>(source)->trigger();
+    }
 
     for (size_t i = 0; i < spies.size(); ++i) {
         const bool expected = QLatin1String(all[i]) == signal;

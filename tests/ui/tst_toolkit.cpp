@@ -1,10 +1,13 @@
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
@@ -15,6 +18,7 @@
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
+#include "ui/toolkittexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +33,12 @@ private slots:
     void messageBox_data();
     void messageBox();
     void testHandlerSeesEveryMessage();
+    void standardButtonsInSlovak();
     void pictureSizes_data();
     void pictureSizes();
     void pictureControlRemembersEntry();
     void clockAndDatePanels();
+    void newTimeRepaintsItsPanelOnly();
     void panelSizesToContents();
     void keyPreviewSeesKeysFirst();
 };
@@ -165,6 +171,34 @@ void TestToolkit::testHandlerSeesEveryMessage()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
+// The texts of the question box's Yes and No buttons, without their access keys.
+static QStringList questionButtonTexts()
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        for (QMessageBox::StandardButton which : {QMessageBox::Yes, QMessageBox::No})
+            texts << box->button(which)->text().remove(u'&');
+        box->button(QMessageBox::No)->click();
+    });
+    MessageBoxes::show({MsgKind::Question, 189, 0});
+    return texts;
+}
+
+void TestToolkit::standardButtonsInSlovak()
+{
+    // Without the toolkit's translations the program still asks, in English buttons.
+    QTemporaryDir empty;
+    QVERIFY(!ToolkitTexts::installSlovak(empty.path()));
+    QCOMPARE(questionButtonTexts(), QStringList({u"Yes"_s, u"No"_s}));
+
+    // The project's scripts install them; the buttons then read as on the teacher's Windows,
+    // under every locale.
+    QVERIFY2(ToolkitTexts::installSlovak(), qPrintable(ToolkitTexts::defaultFolder()));
+    QCOMPARE(questionButtonTexts(), QStringList({u"Áno"_s, u"Nie"_s}));
+}
+
 void TestToolkit::pictureSizes_data()
 {
     QTest::addColumn<int>("list");
@@ -238,9 +272,79 @@ void TestToolkit::clockAndDatePanels()
              qPrintable(time->text()));
     QCOMPARE(date->text(), locale.toString(QDate::currentDate(), QLocale::ShortFormat));
 
-    // It keeps itself current: a stale text is replaced within a tick.
+    // They keep themselves current: the clock looks again at the minute's turn, the date
+    // at midnight (or within the hour, should the system's clock be changed meanwhile).
+    const auto timerOf = [](StatusPanel *panel) { return panel->findChild<QTimer *>(); };
+    QVERIFY(!timerOf(text));
+    const QDateTime armed = QDateTime::currentDateTime();
+    const int toMinute = 60000 - armed.time().msecsSinceStartOfDay() % 60000;
+    QVERIFY2(qAbs(timerOf(time)->remainingTime() - toMinute) < 1000, qPrintable(QString::number(toMinute)));
+    const qint64 toMidnight = qMin<qint64>(armed.msecsTo(armed.date().addDays(1).startOfDay()), 3600000);
+    QVERIFY2(qAbs(timerOf(date)->remainingTime() - toMidnight) < 1000, qPrintable(QString::number(toMidnight)));
+    // When the timer fires, a stale text is replaced and the next turn is armed.
     time->setText(u"--"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(time->text() != u"--"_s, 3000);
+    date->setText(u"--"_s);
+    QVERIFY(QMetaObject::invokeMethod(timerOf(time), "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(timerOf(date), "timeout"));
+    QVERIFY(time->text() != u"--"_s);
+    QCOMPARE(date->text(), locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    QVERIFY(timerOf(time)->isActive());
+    QVERIFY(timerOf(date)->isActive());
+}
+
+void TestToolkit::newTimeRepaintsItsPanelOnly()
+{
+    // What is painted anywhere in the window, in the window's coordinates.
+    struct PaintRecorder : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                auto *widget = static_cast<QWidget *>(watched);
+                painted += static_cast<QPaintEvent *>(event)->region().translated(
+                    widget->mapTo(widget->window(), QPoint()));
+            }
+            return false;
+        }
+    } recorder;
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(u"Hodnotenie"_s, &window));
+    auto *bar = new StatusBar(&window);
+    layout->addWidget(bar);
+    StatusPanel *text = bar->addPanel(StatusPanel::Style::Text, 96);
+    StatusPanel *time = bar->addPanel(StatusPanel::Style::Time, 96);
+    for (StatusPanel *panel : {text, time})
+        panel->setAutoSize(StatusPanel::AutoSize::Contents);
+    text->setText(u"Databáza pripravená."_s);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect before = time->geometry();
+
+    // A new time of the same width: the clock panel alone repaints, nothing is moved.
+    time->setText(u"10:59"_s);
+    QTest::qWait(50);
+    qApp->installEventFilter(&recorder);
+    time->setText(u"11:00"_s);
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QTest::qWait(50);
+    qApp->removeEventFilter(&recorder);
+    const QRect panel(time->mapTo(&window, QPoint()), time->size());
+    QVERIFY2((recorder.painted - panel).isEmpty(), qPrintable(QString::number(recorder.painted.boundingRect().width())));
+    QCOMPARE(time->geometry(), before);
+
+    // A longer text still widens the panel that sizes itself to its contents, and the
+    // text takes the panel's new room.
+    const int hint = time->sizeHint().width();
+    window.resize(1200, window.height());
+    time->setText(u"Utorok 22. decembra 2026, 11:00 hodín, stredoeurópsky čas"_s);
+    QVERIFY(time->sizeHint().width() > hint);
+    QTRY_VERIFY(time->width() >= time->sizeHint().width());
+    QLabel *shown = time->findChildren<QLabel *>().last();
+    QCOMPARE(shown->text(), time->text());
+    QTRY_COMPARE(shown->geometry().right(), time->width() - 1 - 3);
 }
 
 void TestToolkit::panelSizesToContents()

@@ -26,7 +26,8 @@ const char usage[] =
     "The password file holds the password on its first line (UTF-8).\n"
     "--settings writes the program's settings file (morenda.ini) for a database with that\n"
     "password: user admin and a salted digest of the password, never the password itself.\n"
-    "It needs no tables, so it also serves an existing database.\n";
+    "It needs no tables, so it also serves an existing database.\n"
+    "-h, --help prints this help, -v, --version the version.\n";
 
 int refuse(const QString &message)
 {
@@ -54,6 +55,9 @@ int main(int argc, char *argv[])
         };
         if (a == u"-h"_s || a == u"--help"_s) {
             std::fputs(usage, stdout);
+            return 0;
+        } else if (a == u"-v"_s || a == u"--version"_s) {
+            std::fputs("morenda-mkdb " MORENDA_VERSION "\n", stdout);
             return 0;
         } else if (a == u"-o"_s) {
             if (!value(&out))

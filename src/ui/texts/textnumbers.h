@@ -1,6 +1,7 @@
 #pragma once
 
-// Names for the numbers of the texts that code shows as messages or titles. The texts
+// Names for the numbers of the texts that code shows as messages or titles, or gives
+// screen readers. The texts
 // themselves stand only in the text table (resources/texts.tsv); captions, hints and list
 // entries are looked up by their number where they are set and need no name here.
 // New texts take numbers after the last one in use.
@@ -10,6 +11,10 @@ namespace TextNo {
 inline constexpr int TitleMessage = 172;   // "Správa"
 inline constexpr int TitleWarning = 174;   // "Upozornenie !!!"
 inline constexpr int TitleError = 183;     // "Chyba !!!"
+
+// The application title, and the caption of the login's button.
+inline constexpr int Ok = 192;                // "Ok"
+inline constexpr int ApplicationTitle = 195;  // "Morenda"
 
 // Evaluation.
 inline constexpr int YearMissing = 171;
@@ -38,6 +43,15 @@ inline constexpr int AtlNotStorable = 213;
 inline constexpr int HeaderNoFileName = 214;
 inline constexpr int NotSaved = 215;
 inline constexpr int NoSheetFileName = 216;
+inline constexpr int MenoWithUnderscore = 221;
+inline constexpr int RocnikNotOneCharacter = 222;
+
+// What screen readers call the pictures of the main window.
+inline constexpr int SpokenRowGood = 223;
+inline constexpr int SpokenRowBad = 224;
+inline constexpr int SpokenAreaPassed = 225;
+inline constexpr int SpokenAreaFailed = 226;
+inline constexpr int FinalMarkCaption = 166; // "Výsledná známka", lower-cased before the mark
 
 // Limits window.
 inline constexpr int LimitsUnreadable = 220;
@@ -55,5 +69,43 @@ inline constexpr int DetailDamagedTable = 238;      // %1: the table
 inline constexpr int DetailDamagedCatalog = 239;
 inline constexpr int DetailSettingsNotAFile = 240;
 inline constexpr int DetailSettingsUnreadable = 241;
+// The class overview and the report command.
+inline constexpr int OverviewCaption = 255;       // window caption, PDF title
+inline constexpr int MenuReports = 256;
+inline constexpr int MenuClassOverview = 257;
+inline constexpr int ColumnRecords = 258;
+inline constexpr int ColumnFile = 259;
+inline constexpr int VerdictPassed = 260;
+inline constexpr int VerdictFailed = 261;
+inline constexpr int OverviewFilter = 262;
+inline constexpr int OverviewAllYears = 263;
+inline constexpr int OverviewSaveCsv = 264;
+inline constexpr int OverviewSavePdf = 265;
+inline constexpr int OverviewPrint = 266;
+inline constexpr int UnreadableFiles = 267;
+inline constexpr int FileNoWholeRecord = 268;
+inline constexpr int FileUnreadable = 269;
+inline constexpr int FileDanglingLink = 270;
+inline constexpr int FileNotRegular = 271;
+inline constexpr int FileNoRecordOfName = 272;
+inline constexpr int OverviewReading = 273;
+inline constexpr int OverviewCancel = 274;
+inline constexpr int ReportUsage = 275;           // the --help text: usage line, then this
+inline constexpr int ReportDescription = 276;
+inline constexpr int ReportUnknownOption = 277;   // %1: the option
+inline constexpr int ReportMissingValue = 278;    // %1: the option
+inline constexpr int ReportNoOutput = 279;
+inline constexpr int ReportBadYear = 280;
+inline constexpr int ReportTwoOnStdout = 281;
+inline constexpr int ReportNotWritten = 282;      // %1: the file
+inline constexpr int ReportNoFolder = 283;        // %1: the folder
+inline constexpr int RecordDamaged = 284;         // %1: the record's number
+
+// The help menu and the window about the program.
+inline constexpr int MenuHelp = 245;       // "&Pomocník"
+inline constexpr int MenuAbout = 246;      // "&O programe"
+inline constexpr int AboutTitle = 247;     // "O programe"
+inline constexpr int AboutVersion = 248;   // "Verzia %1"
+inline constexpr int AboutFolder = 249;    // "Priečinok programu:"
 
 } // namespace TextNo

@@ -1,0 +1,43 @@
+// The fairer start-up anchor: one window with one label of Slovak text in the program's
+// font, so that, unlike the bare window, it loads and draws a font as every real window
+// does. It ends as soon as the window has painted itself.
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "ui/fonts.h"
+
+namespace {
+
+class QuitOnFirstPaint final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow())
+            QCoreApplication::exit(0);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setFont(arialFont(8.25, false));
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QString::fromUtf8("Hodnotenie žiaka: Šablóna, ročník 7"), &window));
+    window.resize(320, 200);
+    QuitOnFirstPaint quit;
+    window.installEventFilter(&quit);
+    window.show();
+    return QApplication::exec();
+}

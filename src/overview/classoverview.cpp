@@ -1,0 +1,282 @@
+#include "overview/classoverview.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <cstring>
+
+#include <sys/stat.h>
+
+#include "platform/regularfile.h"
+#include "report/csv.h"
+#include "report/pupilnames.h"
+#include "sheetfile/readchoice.h"
+#include "sheetfile/sheetfile.h"
+#include "sheetfile/sheetfolder.h"
+#include "ui/texts/textnumbers.h"
+#include "ui/texts/texttable.h"
+
+namespace Overview {
+
+namespace {
+
+// The limit tables do not change while one folder is read, and a class repeats the same
+// disciplines and often the same performances: each lookup is asked of the database once.
+class CachedLookup
+{
+public:
+    explicit CachedLookup(const Evaluation::MarkLookup &lookup)
+        : m_lookup(lookup)
+    {
+    }
+
+    std::optional<quint8> operator()(const QString &title, const QString &year, double performance)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &performance, sizeof bits);
+        const Key key{title, year, bits};
+        const auto found = m_marks.constFind(key);
+        if (found != m_marks.cend())
+            return *found;
+        const std::optional<quint8> mark = m_lookup ? m_lookup(title, year, performance) : std::nullopt;
+        m_marks.insert(key, mark);
+        return mark;
+    }
+
+private:
+    struct Key
+    {
+        QString title;
+        QString year;
+        quint64 performance;
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.title, key.year, key.performance);
+        }
+    };
+
+    const Evaluation::MarkLookup &m_lookup;
+    QHash<Key, std::optional<quint8>> m_marks;
+};
+
+PupilLine lineOf(const PupilSheet &record, const Evaluation::MarkLookup &lookup)
+{
+    const Evaluation::RecordEvaluation evaluated = Evaluation::EvaluateRecord(record, lookup);
+    const PupilSheet &s = evaluated.sheet;
+    PupilLine line;
+    line.meno = record.txtMeno;
+    line.priezvisko = record.txtPriezvisko;
+    line.rocnik = record.txtRocnik;
+    line.atletika = s.imgAtlResult;
+    line.gymnastika = s.imgGymResult;
+    line.sportoveHry = s.imgSportResult;
+    line.teoria = s.imgTeoriaResult;
+    line.ubory = s.imgUboryResult;
+    line.finalMark = Evaluation::finalMark(s);
+    line.athleticsError = evaluated.athleticsError;
+    line.lastRecord = record;
+    return line;
+}
+
+bool isLink(const QByteArray &nativePath)
+{
+    struct stat info {};
+    return ::lstat(nativePath.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::optional<FileFault> kindFault(const QByteArray &nativePath)
+{
+    switch (RegularFile::state(nativePath)) {
+    case RegularFile::State::Regular:
+        return std::nullopt;
+    case RegularFile::State::Missing:
+        // Listed a moment ago: a link that leads nowhere, or a file removed since.
+        return isLink(nativePath) ? FileFault::DanglingLink : FileFault::Unreadable;
+    case RegularFile::State::NotRegular:
+        return FileFault::NotRegular;
+    case RegularFile::State::Unreadable:
+        break;
+    }
+    return FileFault::Unreadable;
+}
+
+// The pupils of one file, or the reason it gives none; problems gets what is wrong with it.
+void readFile(const SheetFile::FolderEntry &entry, const Evaluation::MarkLookup &lookup, ClassOverview &overview)
+{
+    const auto problem = [&](FileFault fault, int record = 0) {
+        overview.problems.append({entry.name, fault, record});
+    };
+    if (!SheetFile::headerFromFileName(entry.name)) {
+        problem(FileFault::NoSheetName);
+        return;
+    }
+    if (const std::optional<FileFault> fault = kindFault(entry.nativePath)) {
+        problem(*fault);
+        return;
+    }
+    QFile file;
+    if (RegularFile::open(file, QIODevice::ReadOnly, entry.nativePath) != RegularFile::State::Regular) {
+        problem(FileFault::Unreadable);
+        return;
+    }
+    const SheetFile::RecordHistory history = SheetFile::readHistory(file);
+    if (history.records.isEmpty()) {
+        const bool failed = history.fault && history.fault->reason == SheetFile::RecordFault::Unreadable;
+        problem(failed ? FileFault::Unreadable : FileFault::NoWholeRecord);
+        return;
+    }
+
+    // The pupils whose names build the file's name, each with the last of its records.
+    struct Pupil
+    {
+        qsizetype last = 0;
+        int records = 0;
+    };
+    QList<Pupil> pupils;
+    QHash<QString, qsizetype> pupilOfName;
+    for (qsizetype i = 0; i < history.records.size(); ++i) {
+        const PupilSheet &r = history.records.at(i);
+        const QString name = SheetFile::fileNameFor(r.txtMeno, r.txtPriezvisko, r.txtRocnik);
+        if (name != entry.name)
+            continue;
+        // The names as a read compares them; the year is part of the file name as it is.
+        const QString key = r.txtMeno.toLower() + u'\n' + r.txtPriezvisko.toLower() + u'\n' + r.txtRocnik;
+        auto it = pupilOfName.constFind(key);
+        if (it == pupilOfName.cend()) {
+            it = pupilOfName.insert(key, pupils.size());
+            pupils.append(Pupil{});
+        }
+        Pupil &pupil = pupils[*it];
+        pupil.last = i;
+        ++pupil.records;
+    }
+    if (pupils.isEmpty())
+        problem(FileFault::NoRecordOfName);
+    for (const Pupil &pupil : pupils) {
+        PupilLine line = lineOf(history.records.at(pupil.last), lookup);
+        line.records = pupil.records;
+        line.fileName = entry.name;
+        line.nativePath = entry.nativePath;
+        overview.pupils.append(std::move(line));
+    }
+    if (history.fault)
+        problem(FileFault::DamagedRecord, history.fault->record);
+}
+
+QCollator slovakCollator(bool numeric)
+{
+    QCollator collator{QLocale(QLocale::Slovak, QLocale::Slovakia)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(numeric);
+    return collator;
+}
+
+} // namespace
+
+QString reason(const FileProblem &problem)
+{
+    switch (problem.fault) {
+    case FileFault::NoSheetName:
+        return LoadText(TextNo::NoSheetFileName);
+    case FileFault::NoWholeRecord:
+        return LoadText(TextNo::FileNoWholeRecord);
+    case FileFault::Unreadable:
+        return LoadText(TextNo::FileUnreadable);
+    case FileFault::DanglingLink:
+        return LoadText(TextNo::FileDanglingLink);
+    case FileFault::NotRegular:
+        return LoadText(TextNo::FileNotRegular);
+    case FileFault::NoRecordOfName:
+        return LoadText(TextNo::FileNoRecordOfName);
+    case FileFault::DamagedRecord:
+        return LoadText(TextNo::RecordDamaged).arg(problem.record);
+    }
+    return QString();
+}
+
+std::optional<ClassOverview> readClass(const QString &folder, const Evaluation::MarkLookup &lookup,
+                                       const Progress &progress)
+{
+    CachedLookup cached(lookup);
+    const Evaluation::MarkLookup cachedLookup = [&cached](const QString &title, const QString &year, double value) {
+        return cached(title, year, value);
+    };
+    const QList<SheetFile::FolderEntry> entries = SheetFile::folderEntries(folder);
+    ClassOverview overview;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        readFile(entries.at(i), cachedLookup, overview);
+        if (progress && !progress(int(i + 1), int(entries.size())))
+            return std::nullopt;
+    }
+    sortForReport(overview.pupils);
+    return overview;
+}
+
+void sortForReport(QList<PupilLine> &pupils)
+{
+    const QCollator years = slovakCollator(true);
+    const QCollator names = slovakCollator(false);
+    std::stable_sort(pupils.begin(), pupils.end(), [&](const PupilLine &a, const PupilLine &b) {
+        int order = years.compare(a.rocnik, b.rocnik);
+        if (order == 0)
+            order = names.compare(a.priezvisko, b.priezvisko);
+        if (order == 0)
+            order = names.compare(a.meno, b.meno);
+        if (order == 0)
+            order = names.compare(a.fileName, b.fileName);
+        return order < 0;
+    });
+}
+
+QList<PupilLine> ofYear(const QList<PupilLine> &pupils, const QString &year)
+{
+    if (year.isEmpty())
+        return pupils;
+    QList<PupilLine> chosen;
+    std::copy_if(pupils.cbegin(), pupils.cend(), std::back_inserter(chosen),
+                 [&](const PupilLine &pupil) { return pupil.rocnik == year; });
+    return chosen;
+}
+
+QStringList columnHeaders()
+{
+    // The areas as the main window's frames name them, without the colon of a caption.
+    const auto area = [](int text) {
+        QString caption = LoadText(text);
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        return caption;
+    };
+    return {LoadText(153), LoadText(154), LoadText(155), area(158), area(161), area(162), area(164), area(165),
+            LoadText(166), LoadText(TextNo::ColumnRecords), LoadText(TextNo::ColumnFile)};
+}
+
+QStringList fields(const PupilLine &pupil)
+{
+    return {ReportText::displayName(pupil.meno),
+            ReportText::displayName(pupil.priezvisko),
+            pupil.rocnik,
+            ReportText::verdict(pupil.atletika),
+            ReportText::verdict(pupil.gymnastika),
+            ReportText::verdict(pupil.sportoveHry),
+            ReportText::verdict(pupil.teoria),
+            ReportText::verdict(pupil.ubory),
+            ReportText::mark(pupil.finalMark),
+            QString::number(pupil.records),
+            pupil.fileName};
+}
+
+QByteArray classCsv(const QList<PupilLine> &pupils)
+{
+    Csv::Writer csv;
+    csv.addLine(columnHeaders());
+    for (const PupilLine &pupil : pupils)
+        csv.addLine(fields(pupil));
+    return csv.bytes();
+}
+
+} // namespace Overview

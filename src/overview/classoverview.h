@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "evaluation/evaluation.h"
+#include "evaluation/pupilsheet.h"
+
+// The class at a glance: every pupil of the program folder with the verdicts and the final
+// mark of their last record, and the files that give no pupil, each with its reason.
+namespace Overview {
+
+// One pupil: the first name, surname and year of records whose names build the name of the
+// file they stand in. A file that two pupils share (a_b_c_7.txt) gives both.
+struct PupilLine
+{
+    QString meno;       // as stored (lower case)
+    QString priezvisko; // as stored
+    QString rocnik;     // as stored
+    // The last record of the pupil, evaluated as Evaluate shows it on a fresh sheet.
+    AreaSign atletika = AreaSign::Empty;
+    AreaSign gymnastika = AreaSign::Empty;
+    AreaSign sportoveHry = AreaSign::Empty;
+    AreaSign teoria = AreaSign::Empty;
+    AreaSign ubory = AreaSign::Empty;
+    int finalMark = 0;          // 1 to 5; 0: none (an empty year)
+    bool athleticsError = false; // where Evaluate would show message 196
+    int records = 0;            // the pupil's whole records in the file
+    QString fileName;           // the file's name as the teacher reads it, without folder
+    QByteArray nativePath;      // the path that opens it (see SheetFile::folderEntries)
+    PupilSheet lastRecord;      // as stored, for whoever opens the pupil
+};
+
+enum class FileFault {
+    NoSheetName,      // not of the form first name_surname_year.txt
+    NoWholeRecord,    // empty, or the first record is cut short or damaged
+    Unreadable,       // cannot be opened or read
+    DanglingLink,     // a link that leads nowhere
+    NotRegular,       // a folder, FIFO, device or socket
+    NoRecordOfName,   // whole records, but none of the pupil its name stands for
+    DamagedRecord,    // whole records, then one cut short or damaged (its number in record)
+};
+
+struct FileProblem
+{
+    QString fileName;
+    FileFault fault = FileFault::Unreadable;
+    int record = 0; // DamagedRecord: the record's number, counted from 1
+};
+
+// The Slovak reason, as it follows the file's name ("a_b_7.txt: sa nedá prečítať").
+QString reason(const FileProblem &problem);
+
+struct ClassOverview
+{
+    QList<PupilLine> pupils;      // in report order (see sortForReport)
+    QList<FileProblem> problems;  // in the order of the files' names
+};
+
+// Called after each file with the number of files done and of all; false cancels.
+using Progress = std::function<bool(int done, int total)>;
+
+// Reads every sheet file of the folder. Nothing blocks on a special file: only regular files
+// are opened. nullopt when the progress cancelled.
+std::optional<ClassOverview> readClass(const QString &folder, const Evaluation::MarkLookup &lookup,
+                                       const Progress &progress = {});
+
+// By year (as a number where it is one), then surname, then first name, in Slovak collation
+// (C < Č < D, H < CH < I, L < Ľ < M, S < Š < T, Z < Ž); the file's name decides the rest.
+void sortForReport(QList<PupilLine> &pupils);
+
+// The pupils of one year ("5" to "9"); every pupil for an empty year.
+QList<PupilLine> ofYear(const QList<PupilLine> &pupils, const QString &year);
+
+// The column headers of the table and the CSV, in order, and one pupil's fields under them.
+QStringList columnHeaders();
+QStringList fields(const PupilLine &pupil);
+
+// The CSV of the pupils in the order given: the header line, then one line per pupil.
+QByteArray classCsv(const QList<PupilLine> &pupils);
+
+} // namespace Overview

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include "overview/classoverview.h"
+
+class QPagedPaintDevice;
+
+// The class overview on paper: A4 landscape in the reports' frame (the program folder's name,
+// the date and page numbers on every page). One section per year, each starting on a page of
+// its own: the table of its pupils (the header repeated on every page) and a bar chart of
+// its final marks. The files that give no pupil are listed at the end.
+namespace ClassPdf {
+
+struct Content
+{
+    QList<Overview::PupilLine> pupils;     // in report order
+    QList<Overview::FileProblem> problems;
+    QString folderName;
+    QDate date;
+};
+
+// The pages as the bytes of a PDF file.
+QByteArray pdf(const Content &content);
+
+// The same pages on a printer; false when it cannot be printed on.
+bool print(QPagedPaintDevice &device, const Content &content);
+
+} // namespace ClassPdf

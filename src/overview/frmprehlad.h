@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+#include "overview/classoverview.h"
+#include "sheetfile/readchoice.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+
+// The window "Prehľad triedy": one line per pupil of the program folder, a filter on the
+// names, a choice of year, columns sorted with a click in Slovak collation, and the files
+// that give no pupil under the table. It computes nothing: the lines come from the class
+// overview, and a chosen pupil is a signal that the shell reads into the main window.
+class FrmPrehlad final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmPrehlad)
+
+public:
+    explicit FrmPrehlad(QWidget *parent = nullptr);
+    ~FrmPrehlad() override;
+
+    // Shows the class of the folder in place of what the window showed; filter and year
+    // stay as chosen while the year is still there.
+    void showClass(const Overview::ClassOverview &overview, const QString &folderName);
+
+    // The pupils the table shows now (filter and year applied), in the report's order.
+    QList<Overview::PupilLine> shownPupils() const;
+
+    // The shown pupils as CSV or PDF into path (what the buttons do once a file is chosen);
+    // a failure is reported in a message box and leaves the file as it was.
+    bool exportCsv(const QString &path);
+    bool exportPdf(const QString &path);
+
+signals:
+    // A double click or Enter on a pupil's line: the header as the open dialog fills it.
+    void pupilChosen(const SheetFile::Header &header);
+
+private:
+    void chooseRow(const QModelIndex &index);
+    void saveCsv();
+    void savePdf();
+    void print();
+    void exported(bool written, const QString &path);
+    void refilter();
+
+    Overview::ClassOverview m_class;
+    QString m_folderName;
+    QLineEdit *m_txtHladat;
+    QComboBox *m_cmbRocnik;
+    QTableView *m_grdPrehlad;
+    QLabel *m_lblNecitatelne;
+    QStandardItemModel *m_model;
+    QSortFilterProxyModel *m_sorted;
+};
+
+// Reads the class of the folder; a folder that takes longer than half a second shows a
+// progress bar over parent, whose cancel gives nullopt.
+std::optional<Overview::ClassOverview> readClassShowingProgress(const QString &folder,
+                                                                const Evaluation::MarkLookup &lookup,
+                                                                QWidget *parent);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+// morenda-report: the class overview (and what more the reports offer) written as CSV or
+// PDF without any window. Statuses: 0 the report is written (also when some files were
+// named as unreadable), 1 the report could not be made (the database of the folder does not
+// open, an output cannot be written), 2 a usage error. Every message goes to standard error
+// in Slovak; --help and --version print to standard output.
+namespace ReportCommand {
+
+enum Status { Written = 0, Failed = 1, UsageError = 2 };
+
+// Runs the command for the arguments after the program's name. Makes the application object
+// itself: a QGuiApplication on the offscreen platform only when a PDF is drawn.
+int run(int argc, char **argv);
+
+} // namespace ReportCommand

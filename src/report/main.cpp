@@ -1,0 +1,6 @@
+#include "report/command.h"
+
+int main(int argc, char **argv)
+{
+    return ReportCommand::run(argc, argv);
+}

@@ -1,0 +1,111 @@
+#include "report/options.h"
+
+#include "report/output.h"
+#include "ui/texts/textnumbers.h"
+#include "ui/texts/texttable.h"
+
+namespace ReportOptions {
+
+namespace {
+
+enum class Option { Help, Version, Folder, Year, Csv, Pdf };
+
+struct Known
+{
+    const char16_t *name;
+    Option option;
+    bool takesValue;
+};
+
+constexpr Known KnownOptions[] = {
+    {u"--help", Option::Help, false},   {u"-h", Option::Help, false},     {u"--version", Option::Version, false},
+    {u"-v", Option::Version, false},
+    {u"--folder", Option::Folder, true}, {u"--year", Option::Year, true}, {u"--csv", Option::Csv, true},
+    {u"--pdf", Option::Pdf, true},
+};
+
+const Known *find(const QString &name)
+{
+    for (const Known &known : KnownOptions) {
+        if (name == QStringView(known.name))
+            return &known;
+    }
+    return nullptr;
+}
+
+// The first fault wins; the rest of the line is still read for --help and --version.
+void fault(Parsed &parsed, const QString &message)
+{
+    if (parsed.error.isEmpty())
+        parsed.error = message;
+}
+
+} // namespace
+
+Parsed parse(const QStringList &arguments)
+{
+    Parsed parsed;
+    Options &o = parsed.options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        std::optional<QString> value;
+        if (const qsizetype equals = name.indexOf(u'='); name.startsWith(u"--") && equals > 0) {
+            value = name.mid(equals + 1);
+            name.truncate(equals);
+        }
+        const Known *known = find(name);
+        if (!known || (!known->takesValue && value)) {
+            fault(parsed, LoadText(TextNo::ReportUnknownOption).arg(arguments.at(i)));
+            continue;
+        }
+        if (known->takesValue && !value) {
+            if (i + 1 >= arguments.size()) {
+                fault(parsed, LoadText(TextNo::ReportMissingValue).arg(name));
+                continue;
+            }
+            value = arguments.at(++i);
+        }
+        if (known->takesValue && value->isEmpty()) {
+            fault(parsed, LoadText(TextNo::ReportMissingValue).arg(name));
+            continue;
+        }
+        switch (known->option) {
+        case Option::Help:
+            o.help = true;
+            break;
+        case Option::Version:
+            o.version = true;
+            break;
+        case Option::Folder:
+            o.folder = *value;
+            break;
+        case Option::Year: {
+            bool ok = false;
+            const int year = value->toInt(&ok);
+            if (ok && year >= 5 && year <= 9 && *value == QString::number(year))
+                o.year = year;
+            else
+                fault(parsed, LoadText(TextNo::ReportBadYear));
+            break;
+        }
+        case Option::Csv:
+            o.csv = *value;
+            break;
+        case Option::Pdf:
+            o.pdf = *value;
+            break;
+        }
+    }
+    if (!o.csv && !o.pdf)
+        fault(parsed, LoadText(TextNo::ReportNoOutput));
+    else if (o.csv == ReportOutput::StandardOutput && o.pdf == ReportOutput::StandardOutput)
+        fault(parsed, LoadText(TextNo::ReportTwoOnStdout));
+    return parsed;
+}
+
+QString helpText()
+{
+    return LoadText(TextNo::ReportUsage) + u'\n' + LoadText(TextNo::ReportDescription) + u'\n';
+}
+
+} // namespace ReportOptions

@@ -1,0 +1,31 @@
+#include "report/output.h"
+
+#include <QSaveFile>
+
+#include <cstdio>
+
+#include "platform/regularfile.h"
+
+namespace ReportOutput {
+
+bool write(const QString &target, const QByteArray &bytes)
+{
+    if (target == StandardOutput) {
+        const std::size_t written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+        return written == std::size_t(bytes.size()) && std::fflush(stdout) == 0;
+    }
+    // The temporary file would take the place of a folder, FIFO or device of that name.
+    const RegularFile::State state = RegularFile::state(target);
+    if (state != RegularFile::State::Regular && state != RegularFile::State::Missing)
+        return false;
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace ReportOutput

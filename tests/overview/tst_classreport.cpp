@@ -1,0 +1,297 @@
+#include <QDir>
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "classfolder.h"
+
+using namespace Qt::StringLiterals;
+
+// morenda-report on a class folder: the CSV of the class byte for byte, the files that give
+// no pupil, the statuses and messages. Run as a separate process with no display.
+class TestClassReport final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void classCsv();
+    void oneYear();
+    void classPdf();
+    void statuses_data();
+    void statuses();
+    void helpAndVersion();
+
+private:
+    QString folder() const { return m_class.path(); }
+
+    ProgramFolder m_class;
+};
+
+namespace {
+
+QByteArray csvOf(const QStringList &lines)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+const QString Header =
+    u"Meno;Priezvisko;Ročník;Atletika;Gymnastika;Športové hry;Teória;Chýbajúce úbory;Výsledná známka;Záznamy;Súbor"_s;
+
+} // namespace
+
+void TestClassReport::initTestCase()
+{
+    using ClassFolder::record;
+    QVERIFY(m_class.write(ClassFolder::tables()));
+    const QString f = folder();
+    // Surnames that only the Slovak collation orders right: C < Č, H < CH, S < Š, Z < Ž.
+    QVERIFY(ClassFolder::save(f, {record(u"ján"_s, u"cibuľa"_s, u"7"_s, u"9"_s)}));
+    QVERIFY(ClassFolder::save(f, {record(u"eva"_s, u"čech"_s, u"7"_s, u"11"_s),
+                                  record(u"eva"_s, u"čech"_s, u"7"_s, u"9"_s, 5)}));
+    QVERIFY(ClassFolder::save(f, {record(u"peter"_s, u"hudák"_s, u"7"_s, u"5:53"_s)}));
+    QVERIFY(ClassFolder::save(f, {record(u"ivan"_s, u"chovanec"_s, u"7"_s, u"11"_s)}));
+    QVERIFY(ClassFolder::save(f, {record(u"zuzana"_s, u"sýkora"_s, u"7"_s, u"9,0"_s)}));
+    QVERIFY(ClassFolder::save(f, {record(u"ďurko"_s, u"šimko"_s, u"7"_s, u"9.0"_s, 3)}));
+    QVERIFY(ClassFolder::save(f, {record(u"ľubo"_s, u"žilka"_s, u"7"_s, u"9"_s)}));
+    QVERIFY(ClassFolder::save(f, {record(u"jo;ana"_s, u"zeman"_s, u"7"_s, u"9"_s)}));
+    // jozef_šťastný_7.txt, its name in Windows-1250 bytes as a copy from Windows keeps it.
+    QVERIFY(ClassFolder::writeNative(f, "jozef_\x9a\x9d"
+                                        "astn\xfd_7.txt",
+                                     ClassFolder::bytesOf({record(u"jozef"_s, u"šťastný"_s, u"7"_s, u"9"_s)})));
+    // A whole record, then one cut short: the pupil's line, and the file named.
+    QVERIFY(ClassFolder::writeFile(QDir(f).filePath(u"oto_zeman_7.txt"_s),
+                                   ClassFolder::bytesOf({record(u"oto"_s, u"zeman"_s, u"7"_s, u"9"_s, 4)})
+                                       + ClassFolder::bytesOf({record(u"oto"_s, u"zeman"_s, u"7"_s, u"9"_s)}).left(50)));
+    // One file, two pupils: a_b with surname c, a with surname b_c.
+    QVERIFY(ClassFolder::save(f, {record(u"a_b"_s, u"c"_s, u"7"_s, u"9"_s), record(u"a"_s, u"b_c"_s, u"7"_s, u"11"_s),
+                                  record(u"a_b"_s, u"c"_s, u"7"_s, u"11"_s)}));
+    // Year 6 with nothing run; year 8, whose limit table the database lacks (message 196).
+    QVERIFY(ClassFolder::save(f, {record(u"mária"_s, u"ďurčeková-nová"_s, u"6"_s, QString())}));
+    QVERIFY(ClassFolder::save(f, {record(u"adam"_s, u"horváth"_s, u"8"_s, u"9"_s)}));
+
+    // Files that give no pupil, one of each kind.
+    QVERIFY(ClassFolder::writeFile(QDir(f).filePath(u"poznamky.txt"_s), "text"));
+    QVERIFY(ClassFolder::writeFile(QDir(f).filePath(u"prazdny_subor_7.txt"_s), QByteArray()));
+    QVERIFY(ClassFolder::writeFile(QDir(f).filePath(u"neuplny_zaznam_7.txt"_s),
+                                   ClassFolder::bytesOf({record(u"neuplny"_s, u"zaznam"_s, u"7"_s, u"9"_s)}).left(80)));
+    QVERIFY(ClassFolder::writeFile(QDir(f).filePath(u"iny_ziak_7.txt"_s),
+                                   ClassFolder::bytesOf({record(u"eva"_s, u"čech"_s, u"7"_s, u"9"_s)})));
+    QCOMPARE(::mkfifo(QFile::encodeName(QDir(f).filePath(u"fifo_ziak_7.txt"_s)).constData(), 0644), 0);
+    QVERIFY(QFile::link(QDir(f).filePath(u"nikde.txt.gone"_s), QDir(f).filePath(u"odkaz_ziak_7.txt"_s)));
+    QVERIFY(QDir(f).mkdir(u"priecinok_ziak_7.txt"_s));
+}
+
+void TestClassReport::cleanupTestCase()
+{
+    // A name that is no UTF-8 is beyond QTemporaryDir's own removal.
+    ::unlink((QFile::encodeName(folder()) + "/jozef_\x9a\x9d"
+                                            "astn\xfd_7.txt")
+                 .constData());
+}
+
+void TestClassReport::classCsv()
+{
+    const QByteArray expected = csvOf({
+        Header,
+        u"Mária;Ďurčeková-Nová;6;nie;áno;áno;áno;áno;2;1;mária_ďurčeková-nová_6.txt"_s,
+        u"A;B_c;7;nie;áno;áno;áno;áno;2;1;a_b_c_7.txt"_s,
+        u"A_b;C;7;nie;áno;áno;áno;áno;2;2;a_b_c_7.txt"_s,
+        u"Ján;Cibuľa;7;áno;áno;áno;áno;áno;1;1;ján_cibuľa_7.txt"_s,
+        u"Eva;Čech;7;áno;áno;áno;nie;áno;2;2;eva_čech_7.txt"_s,
+        u"Peter;Hudák;7;;áno;áno;áno;áno;2;1;peter_hudák_7.txt"_s,
+        u"Ivan;Chovanec;7;nie;áno;áno;áno;áno;2;1;ivan_chovanec_7.txt"_s,
+        u"Zuzana;Sýkora;7;áno;áno;áno;áno;áno;1;1;zuzana_sýkora_7.txt"_s,
+        u"Ďurko;Šimko;7;áno;áno;áno;nie;áno;2;1;ďurko_šimko_7.txt"_s,
+        u"Jozef;Šťastný;7;áno;áno;áno;áno;áno;1;1;jozef_šťastný_7.txt"_s,
+        u"\"Jo;ana\";Zeman;7;áno;áno;áno;áno;áno;1;1;\"jo;ana_zeman_7.txt\""_s,
+        u"Oto;Zeman;7;áno;áno;áno;nie;áno;2;1;oto_zeman_7.txt"_s,
+        u"Ľubo;Žilka;7;áno;áno;áno;áno;áno;1;1;ľubo_žilka_7.txt"_s,
+        u"Adam;Horváth;8;;áno;áno;áno;áno;2;1;adam_horváth_8.txt"_s,
+    });
+    const QByteArray problems = u"morenda-report: fifo_ziak_7.txt: nie je obyčajný súbor\n"
+                                "morenda-report: iny_ziak_7.txt: neobsahuje záznam žiaka, ktorého meno, priezvisko a "
+                                "ročník tvoria názov súboru\n"
+                                "morenda-report: neuplny_zaznam_7.txt: neobsahuje ani jeden celý záznam hárku\n"
+                                "morenda-report: odkaz_ziak_7.txt: je odkaz, ktorý nevedie na žiadny súbor\n"
+                                "morenda-report: oto_zeman_7.txt: záznam 2 je neúplný alebo poškodený\n"
+                                "morenda-report: poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!\n"
+                                "morenda-report: prazdny_subor_7.txt: neobsahuje ani jeden celý záznam hárku\n"
+                                "morenda-report: priecinok_ziak_7.txt: nie je obyčajný súbor\n"_s.toUtf8();
+
+    const ClassFolder::Run toStdout = ClassFolder::report({u"--folder"_s, folder(), u"--csv"_s, u"-"_s});
+    QCOMPARE(toStdout.status, 0);
+    // Line by line first, for a readable difference; then byte for byte.
+    QCOMPARE(QString::fromUtf8(toStdout.out).split(u"\r\n"_s), QString::fromUtf8(expected).split(u"\r\n"_s));
+    QCOMPARE(toStdout.out, expected);
+    QCOMPARE(toStdout.err, problems);
+
+    // The same bytes into a file; nothing else appears in the folder.
+    QTemporaryDir out;
+    const QString file = out.filePath(u"trieda.csv"_s);
+    const ClassFolder::Run toFile = ClassFolder::report({u"--csv"_s, file, u"--folder"_s, folder()});
+    QCOMPARE(toFile.status, 0);
+    QVERIFY(toFile.out.isEmpty());
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), expected);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"trieda.csv"_s});
+}
+
+void TestClassReport::oneYear()
+{
+    const ClassFolder::Run run = ClassFolder::report({u"--folder"_s, folder(), u"--year"_s, u"6"_s, u"--csv"_s, u"-"_s});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, csvOf({Header, u"Mária;Ďurčeková-Nová;6;nie;áno;áno;áno;áno;2;1;mária_ďurčeková-nová_6.txt"_s}));
+
+    const ClassFolder::Run none = ClassFolder::report({u"--folder"_s, folder(), u"--year=9"_s, u"--csv"_s, u"-"_s});
+    QCOMPARE(none.status, 0);
+    QCOMPARE(none.out, csvOf({Header}));
+}
+
+namespace {
+
+// The text of each page of a PDF, through pdftotext (poppler-utils).
+QStringList pdfPages(const QString &path)
+{
+    QProcess process;
+    process.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace
+
+void TestClassReport::classPdf()
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed; scripts/setup.sh installs it");
+    QTemporaryDir out;
+    const QString pdf = out.filePath(u"trieda.pdf"_s);
+    const QString csv = out.filePath(u"trieda.csv"_s);
+    const ClassFolder::Run run = ClassFolder::report({u"--folder"_s, folder(), u"--pdf"_s, pdf, u"--csv"_s, csv});
+    QCOMPARE(run.status, 0);
+    QVERIFY(QFile::exists(csv));
+
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 3);
+    const QString folderName = QDir(folder()).dirName();
+    const QString date = QDate::currentDate().toString(u"d. M. yyyy"_s);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString &page = pages.at(i);
+        QVERIFY2(page.contains(u"Prehľad triedy"_s) && page.contains(folderName) && page.contains(date), qPrintable(page));
+        QVERIFY2(page.contains(QRegularExpression(u"%1\\s*/\\s*3\\s*$"_s.arg(i + 1))), qPrintable(page));
+    }
+    // One year to a page, each pupil's line with its final mark, the chart of the marks.
+    const auto line = [](const QString &page, const QString &start, const QString &mark) {
+        const QRegularExpression row(u"^\\s*"_s + QRegularExpression::escape(start) + u"\\s.*\\s"_s + mark
+                                     + u"\\s+\\d+\\s+\\S+\\.txt\\s*$"_s,
+                                     QRegularExpression::MultilineOption);
+        return page.contains(row);
+    };
+    QVERIFY(pages.at(0).contains(u"Ročník 6"_s));
+    QVERIFY(!pages.at(0).contains(u"Ročník 7"_s));
+    QVERIFY(line(pages.at(0), u"Mária"_s, u"2"_s));
+    QVERIFY(pages.at(0).contains(u"Výsledná známka"_s));
+    QVERIFY(pages.at(1).contains(u"Ročník 7"_s));
+    const QList<std::pair<QString, QString>> marks = {
+        {u"Ján"_s, u"1"_s}, {u"Eva"_s, u"2"_s}, {u"Peter"_s, u"2"_s}, {u"Ivan"_s, u"2"_s},
+        {u"Zuzana"_s, u"1"_s}, {u"Ďurko"_s, u"2"_s}, {u"Ľubo"_s, u"1"_s}, {u"Oto"_s, u"2"_s}};
+    for (const auto &[name, mark] : marks)
+        QVERIFY2(line(pages.at(1), name, mark), qPrintable(name));
+    QVERIFY(!pages.at(1).contains(u"Ročník 8"_s));
+    // The last year shares its page with the list of files that give no pupil.
+    QVERIFY(pages.at(2).contains(u"Ročník 8"_s));
+    QVERIFY(line(pages.at(2), u"Adam"_s, u"2"_s));
+    QVERIFY(pages.at(2).contains(u"Nečitateľné súbory:"_s));
+    QVERIFY(pages.at(2).contains(u"fifo_ziak_7.txt: nie je obyčajný súbor"_s));
+
+    // To standard output as well, and the same pages.
+    const ClassFolder::Run toStdout = ClassFolder::report({u"--folder"_s, folder(), u"--pdf"_s, u"-"_s});
+    QCOMPARE(toStdout.status, 0);
+    QVERIFY(toStdout.out.startsWith("%PDF-"));
+    const QString copy = out.filePath(u"kopia.pdf"_s);
+    QVERIFY(ClassFolder::writeFile(copy, toStdout.out));
+    QCOMPARE(pdfPages(copy), pages);
+}
+
+void TestClassReport::statuses_data()
+{
+    QTest::addColumn<QString>("setup"); // the folder: "class", "no database", "wrong password"
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    const QString usage = u"\nmorenda-report: Použitie: morenda-report"_s;
+    QTest::newRow("no output") << u"class"_s << QStringList{} << 2 << u"Zadajte --csv SÚBOR alebo --pdf SÚBOR."_s + usage;
+    QTest::newRow("missing file") << u"class"_s << QStringList{u"--csv"_s} << 2 << u"Voľbe --csv chýba hodnota."_s + usage;
+    QTest::newRow("unknown option") << u"class"_s << QStringList{u"--csv"_s, u"-"_s, u"-x"_s} << 2
+                                    << u"Neznáma voľba: -x"_s + usage;
+    QTest::newRow("year 10") << u"class"_s << QStringList{u"--year"_s, u"10"_s, u"--csv"_s, u"-"_s} << 2
+                             << u"Ročník (--year) musí byť 5, 6, 7, 8 alebo 9."_s + usage;
+    QTest::newRow("no such folder") << u"none"_s << QStringList{u"--csv"_s, u"-"_s} << 2 << u"Priečinok "_s;
+    QTest::newRow("no database") << u"no database"_s << QStringList{u"--csv"_s, u"-"_s} << 1
+                                 << u"Problém s databázou. Chýba súbor Morenda.mdb"_s;
+    QTest::newRow("wrong database password") << u"wrong password"_s << QStringList{u"--csv"_s, u"-"_s} << 1
+                                             << u"Problém s databázou. Chýba súbor Morenda.mdb"_s;
+    QTest::newRow("both to standard output") << u"class"_s << QStringList{u"--csv"_s, u"-"_s, u"--pdf"_s, u"-"_s} << 2
+                                             << u"Na štandardný výstup (-) môže ísť iba jeden z výstupov."_s + usage;
+    QTest::newRow("output into a missing folder") << u"class"_s << QStringList{u"--csv"_s, u"/nonexistent/x.csv"_s}
+                                                  << 1 << u"Súbor /nonexistent/x.csv sa nedá zapísať."_s;
+}
+
+void TestClassReport::statuses()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+
+    ProgramFolder other;
+    QString dir = folder();
+    if (setup == u"none")
+        dir = other.dir.filePath(u"chyba"_s);
+    else if (setup == u"no database")
+        dir = other.path();
+    if (setup == u"wrong password") {
+        QVERIFY(other.write(ClassFolder::tables(), u"ine-heslo"_s));
+        dir = other.path();
+    }
+
+    const ClassFolder::Run run = ClassFolder::report(QStringList{u"--folder"_s, dir} + arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY(run.out.isEmpty());
+    // After the files named as unreadable, where there are any.
+    const QString err = u'\n' + QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(u"\nmorenda-report: "_s + message), qPrintable(err));
+    QVERIFY(err.endsWith(u'\n'));
+}
+
+void TestClassReport::helpAndVersion()
+{
+    const ClassFolder::Run help = ClassFolder::report({u"--help"_s});
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.startsWith(u"Použitie: morenda-report [--folder PRIEČINOK]"_s.toUtf8()));
+    QVERIFY(help.err.isEmpty());
+
+    const ClassFolder::Run version = ClassFolder::report({u"--version"_s, u"--bogus"_s});
+    QCOMPARE(version.status, 0);
+    QVERIFY(version.out.startsWith("morenda-report 1."));
+}
+
+QTEST_GUILESS_MAIN(TestClassReport)
+#include "tst_classreport.moc"

@@ -1,0 +1,242 @@
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "classfolder.h"
+#include "overview/frmprehlad.h"
+#include "shell/mdlmain.h"
+#include "ui/messageboxes.h"
+
+using namespace Qt::StringLiterals;
+
+// The window "Prehľad triedy" as the teacher opens it from the main window's menu, on a
+// real folder and database.
+class TestFrmPrehlad final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void showsTheClass();
+    void filterAndYear();
+    void sortBySurname();
+    void exportShownPupils();
+    void readingCanBeCancelled();
+    void openPupil_data();
+    void openPupil();
+
+private:
+    FrmPrehlad *openOverview();
+    QStringList column(int column) const;
+
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MdlMain> m_session;
+    QList<int> m_messages;
+};
+
+void TestFrmPrehlad::init()
+{
+    using ClassFolder::record;
+    m_messages.clear();
+    MessageBoxes::setTestHandler([this](const Message &message) {
+        m_messages << message.text;
+        return MsgAnswer::Ok;
+    });
+    m_folder = std::make_unique<ProgramFolder>();
+    QVERIFY(m_folder->write(ClassFolder::tables()));
+    const QString f = m_folder->path();
+    QVERIFY(ClassFolder::save(f, {record(u"ivan"_s, u"chovanec"_s, u"7"_s, u"11"_s)}));
+    QVERIFY(ClassFolder::save(f, {record(u"peter"_s, u"hudák"_s, u"7"_s, u"5:53"_s)}));
+    QVERIFY(ClassFolder::save(f, {record(u"eva"_s, u"čech"_s, u"7"_s, u"11"_s),
+                                  record(u"eva"_s, u"čech"_s, u"7"_s, u"9"_s, 5)}));
+    QVERIFY(ClassFolder::save(f, {record(u"ján"_s, u"cibuľa"_s, u"7"_s, u"9"_s)}));
+    QVERIFY(ClassFolder::save(f, {record(u"mária"_s, u"ďurčeková-nová"_s, u"6"_s, QString())}));
+    QVERIFY(ClassFolder::save(f, {record(u"a"_s, u"b_c"_s, u"7"_s, u"11"_s), record(u"a_b"_s, u"c"_s, u"7"_s, u"9"_s)}));
+    QVERIFY(ClassFolder::writeFile(QDir(f).filePath(u"poznamky.txt"_s), "text"));
+
+    m_session = std::make_unique<MdlMain>(f);
+    QVERIFY(m_session->Main());
+    QVERIFY(QTest::qWaitForWindowActive(m_session->frmLogin()));
+    auto *box = m_session->frmLogin()->findChild<QLineEdit *>(u"txtPassword"_s);
+    QTest::keyClicks(box, u"telocvik"_s);
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(m_session->frmLogin()->isHidden());
+}
+
+void TestFrmPrehlad::cleanup()
+{
+    m_session.reset();
+    m_folder.reset();
+    MessageBoxes::setTestHandler({});
+}
+
+FrmPrehlad *TestFrmPrehlad::openOverview()
+{
+    m_session->frmMain()->findChild<QAction *>(u"mnuPrehladTriedy"_s)->trigger();
+    FrmPrehlad *window = m_session->frmPrehlad();
+    if (window && !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    return window;
+}
+
+QStringList TestFrmPrehlad::column(int column) const
+{
+    const QTableView *table = m_session->frmPrehlad()->findChild<QTableView *>(u"grdPrehlad"_s);
+    QStringList texts;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        texts << table->model()->index(row, column).data().toString();
+    return texts;
+}
+
+void TestFrmPrehlad::showsTheClass()
+{
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), u"Prehľad triedy"_s);
+    // The report's order: year, surname, first name.
+    QCOMPARE(column(1), (QStringList{u"Ďurčeková-Nová"_s, u"B_c"_s, u"C"_s, u"Cibuľa"_s, u"Čech"_s, u"Hudák"_s,
+                                     u"Chovanec"_s}));
+    QCOMPARE(column(3), (QStringList{u"nie"_s, u"nie"_s, u"áno"_s, u"áno"_s, u"áno"_s, QString(), u"nie"_s}));
+    QCOMPARE(column(8), (QStringList{u"2"_s, u"2"_s, u"1"_s, u"1"_s, u"2"_s, u"2"_s, u"2"_s}));
+    QCOMPARE(column(9), (QStringList{u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"1"_s, u"1"_s}));
+    const auto *problems = window->findChild<QLabel *>(u"lblNecitatelne"_s);
+    QVERIFY(problems->isVisible());
+    QCOMPARE(problems->text(),
+             u"Nečitateľné súbory: poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!"_s);
+    QVERIFY(m_messages.isEmpty()); // no message box, not even for the 196 of Hudák
+
+    // A second choice of the menu reads the folder again into the same window.
+    QVERIFY(ClassFolder::save(m_folder->path(), {ClassFolder::record(u"oto"_s, u"zeman"_s, u"7"_s, u"9"_s)}));
+    QCOMPARE(openOverview(), window);
+    QCOMPARE(column(1).constLast(), u"Zeman"_s);
+}
+
+void TestFrmPrehlad::filterAndYear()
+{
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    auto *filter = window->findChild<QLineEdit *>(u"txtHladat"_s);
+    auto *year = window->findChild<QComboBox *>(u"cmbRocnik"_s);
+    QCOMPARE(year->count(), 3);
+    QCOMPARE(year->itemText(0), u"Všetky ročníky"_s);
+
+    QTest::keyClicks(filter, u"CH"_s);
+    QCOMPARE(column(1), (QStringList{u"Čech"_s, u"Chovanec"_s}));
+    filter->clear();
+    QTest::keyClicks(filter, u"a_"_s); // a part of the first name
+    QCOMPARE(column(1), (QStringList{u"C"_s}));
+    filter->clear();
+
+    year->setCurrentIndex(year->findText(u"6"_s));
+    QCOMPARE(column(0), (QStringList{u"Mária"_s}));
+    filter->setText(u"čech"_s); // typed as the teacher would; keyClicks knows no "č"
+    QVERIFY(column(0).isEmpty());
+    QVERIFY(window->shownPupils().isEmpty());
+    year->setCurrentIndex(0);
+    QCOMPARE(window->shownPupils().size(), 1);
+    QCOMPARE(window->shownPupils().constFirst().fileName, u"eva_čech_7.txt"_s);
+}
+
+void TestFrmPrehlad::sortBySurname()
+{
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    auto *table = window->findChild<QTableView *>(u"grdPrehlad"_s);
+    QHeaderView *header = table->horizontalHeader();
+    const QPoint surname(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, surname);
+    const QStringList ascending{u"B_c"_s, u"C"_s, u"Cibuľa"_s, u"Čech"_s, u"Ďurčeková-Nová"_s, u"Hudák"_s,
+                                u"Chovanec"_s};
+    QCOMPARE(column(1), ascending);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, surname);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(column(1), descending);
+}
+
+void TestFrmPrehlad::exportShownPupils()
+{
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    QTest::keyClicks(window->findChild<QLineEdit *>(u"txtHladat"_s), u"ch"_s);
+    QTemporaryDir out;
+    const QString csv = out.filePath(u"ch.csv"_s);
+    QVERIFY(window->exportCsv(csv));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 4); // the header, two pupils, and nothing after the last CR LF
+    QVERIFY(lines.at(1).startsWith(u"Eva;Čech;7;"_s.toUtf8()));
+    QVERIFY(lines.at(2).startsWith(u"Ivan;Chovanec;7;"_s.toUtf8()));
+
+    const QString pdf = out.filePath(u"ch.pdf"_s);
+    QVERIFY(window->exportPdf(pdf));
+    QFile written(pdf);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().startsWith("%PDF-"));
+
+    // A file that cannot be written is said so, and nothing is left behind.
+    QVERIFY(!window->exportCsv(out.filePath(u"chyba/ch.csv"_s)));
+    QCOMPARE(m_messages, QList<int>{282});
+}
+
+void TestFrmPrehlad::readingCanBeCancelled()
+{
+    // What the progress bar's cancel does: the reading stops after the file it is at.
+    QList<std::pair<int, int>> seen;
+    const std::optional<Overview::ClassOverview> cancelled =
+        Overview::readClass(m_folder->path(), {}, [&seen](int done, int total) {
+            seen.append({done, total});
+            return done < 2;
+        });
+    QVERIFY(!cancelled);
+    QCOMPARE(seen, (QList<std::pair<int, int>>{{1, 7}, {2, 7}}));
+    QVERIFY(Overview::readClass(m_folder->path(), {}, [](int, int) { return true; }));
+}
+
+void TestFrmPrehlad::openPupil_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QString>("performance");
+    QTest::addColumn<QList<int>>("messages");
+    QTest::newRow("last of two records") << u"Čech"_s << QStringList{u"EVA"_s, u"ČECH"_s, u"7"_s} << u"9"_s
+                                         << QList<int>{187};
+    // The first name holds "_": the file's name alone would lead to the other pupil.
+    QTest::newRow("shared file") << u"C"_s << QStringList{u"A_B"_s, u"C"_s, u"7"_s} << u"9"_s << QList<int>{187};
+    QTest::newRow("message 196 as Read shows it") << u"Hudák"_s << QStringList{u"PETER"_s, u"HUDÁK"_s, u"7"_s}
+                                                  << u"5:53"_s << QList<int>{196, 187};
+}
+
+void TestFrmPrehlad::openPupil()
+{
+    QFETCH(QString, surname);
+    QFETCH(QStringList, header);
+    QFETCH(QString, performance);
+    QFETCH(QList<int>, messages);
+
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    auto *table = window->findChild<QTableView *>(u"grdPrehlad"_s);
+    const int row = int(column(1).indexOf(surname));
+    QVERIFY(row >= 0);
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(row, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+
+    QCOMPARE(m_messages, messages);
+    const PupilSheet sheet = m_session->frmMain()->sheet();
+    QCOMPARE((QStringList{sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik}), header);
+    QCOMPARE(sheet.txtAtl[0], performance);
+    QCOMPARE(m_session->Edit->LastFileName, QDir(m_folder->path()).filePath(window->shownPupils().at(row).fileName));
+    QVERIFY(sheet.ImgNumber != 0); // evaluated
+}
+
+QTEST_MAIN(TestFrmPrehlad)
+#include "tst_frmprehlad.moc"
