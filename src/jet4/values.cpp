@@ -194,6 +194,14 @@ std::optional<LongValue> decodeLongValue(QByteArrayView field)
     }
 }
 
+QByteArray encodeLongValueReference(LongValueKind kind, quint32 length, quint32 pointer)
+{
+    QByteArray out(LongValueHeaderSize, '\0');
+    put32(out, 0, length | quint32(kind) << 24);
+    put32(out, 4, pointer);
+    return out;
+}
+
 QByteArray encodeInlineLongValue(QByteArrayView data)
 {
     QByteArray out(LongValueHeaderSize, '\0');

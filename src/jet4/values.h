@@ -43,5 +43,13 @@ struct LongValue
 };
 std::optional<LongValue> decodeLongValue(QByteArrayView field);
 QByteArray encodeInlineLongValue(QByteArrayView data);
+// The 12 bytes of a long value kept in other rows: OneRow, or RowChain where each row
+// starts with the pointer to the next one (0 in the last).
+QByteArray encodeLongValueReference(LongValueKind kind, quint32 length, quint32 pointer);
+// What Access keeps in the row itself, and what one row elsewhere holds at most.
+inline constexpr int MaxInlineLongValue = 64;
+inline constexpr int MaxLongValueRow = 4076;
+// Pages holding the rows of long values carry this in place of an owning table.
+inline constexpr quint32 LongValuePageOwner = 0x4C41564C; // "LVAL"
 
 } // namespace Jet4

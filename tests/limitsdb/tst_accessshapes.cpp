@@ -347,16 +347,35 @@ QList<std::pair<const char *, Shape>> accessShapes()
     }
     {
         Shape s;
+        Table wide{u"Dochadzka"_s, {}, {{}}};
+        for (int i = 0; i < 60; ++i) {
+            wide.columns.append({u"Dlhý názov stĺpca s hodinou číslo %1"_s.arg(i), i % 3 ? ColumnType::Long : ColumnType::Text, 20});
+            wide.rows[0].append(i % 3 ? QVariant(i) : QVariant(u"hodina %1"_s.arg(i)));
+        }
+        s.db.tables = {wide, limits(u"LimityPiataci"_s, {{u"60"_s, 1, 0.0, 9.5}}), passwords({{u"telocvik"_s}})};
+        s.probes = {{sixty, u"5"_s, 9.0, 1}};
+        s.passwords = {u"telocvik"_s};
+        all.append({"a definition over two pages", s});
+    }
+    {
+        Shape s;
+        // Memos: short ones in the row, longer ones in a row of a page of their own, the
+        // longest in a chain of rows.
+        const QString longer = u"Beh na 60 m sa meria ručne stopkami, na desatiny sekundy. "_s.repeated(5);
+        const QString longest = u"Žiak beží po vyznačenej dráhe; čas sa zapisuje hneď. "_s.repeated(120);
         Table t = limits(u"LimitySiedmaci"_s, {{u"SkokDoDialky"_s, 3, 300.0, 350.0, u"Skok do diaľky, meria sa v centimetroch"_s},
-                                                {u"60"_s, 2, 9.6, 10.5, Null}});
+                                                {u"60"_s, 2, 9.6, 10.5, longer},
+                                                {u"60"_s, 3, 10.6, 11.5, longest},
+                                                {u"60"_s, 4, 11.6, 12.5, Null}});
         t.columns.append({u"Poznámka"_s, ColumnType::Memo});
         t.textForm = Jet4::TextForm::Mixed;
         Table p = passwords({{u"ľubica"_s}, {u"telocvik"_s}, {u"čšťžýáíé"_s}});
         p.textForm = Jet4::TextForm::Mixed;
         s.db.tables = {t, p};
-        s.probes = {{LoadText(108), u"7"_s, 320.0, 3}, {sixty, u"7"_s, 10.0, 2}};
+        s.probes = {{LoadText(108), u"7"_s, 320.0, 3}, {sixty, u"7"_s, 10.0, 2}, {sixty, u"7"_s, 11.0, 3},
+                    {sixty, u"7"_s, 12.0, 4}};
         s.passwords = {u"ľubica"_s, u"telocvik"_s, u"čšťžýáíé"_s};
-        all.append({"texts compressed as Access compresses them, and a memo", s});
+        all.append({"texts compressed as Access compresses them, and memos", s});
     }
     {
         Shape s;

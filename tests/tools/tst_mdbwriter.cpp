@@ -488,9 +488,9 @@ void TestMdbWriter::refusals_data()
     longPassword.password = QString(21, u'h');
     QTest::newRow("password of 21 characters") << longPassword << u"21 characters long, more than 20"_s;
     QList<Column> many;
-    for (int i = 0; i < 60; ++i)
-        many.append({u"Dlhý názov stĺpca číslo %1"_s.arg(i), ColumnType::Long});
-    QTest::newRow("definition larger than a page") << one(Table{u"T"_s, many, {}}) << u"does not fit one page"_s;
+    for (int i = 0; i < 256; ++i)
+        many.append({u"S%1"_s.arg(i), ColumnType::Long});
+    QTest::newRow("more than 255 columns") << one(Table{u"T"_s, many, {}}) << u"256 columns, more than 255"_s;
     QList<Column> texts;
     QVariantList fullRow;
     for (int i = 0; i < 9; ++i) {
