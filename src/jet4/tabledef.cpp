@@ -34,7 +34,8 @@ constexpr int TypeField = 0;
 constexpr int NumberField = 5;
 constexpr int VarIndexField = 7;
 constexpr int NumberAgainField = 9;
-constexpr int SortOrderField = 11;
+constexpr int SortOrderField = 11; // Numeric: its precision, then at 12 its scale
+constexpr int ScaleField = 12;
 constexpr int FlagsField = 15;
 constexpr int ExtraFlagsField = 16;
 constexpr int FixedOffsetField = 21;
@@ -203,6 +204,7 @@ std::optional<TableDef> decodeTableDef(QByteArrayView content, QString *why)
         c.number = get16(d, NumberField);
         c.varIndex = get16(d, VarIndexField);
         c.sortOrder = get16(d, SortOrderField);
+        c.scale = byteAt(d, ScaleField);
         c.flags = byteAt(d, FlagsField);
         c.extraFlags = byteAt(d, ExtraFlagsField);
         c.fixedOffset = get16(d, FixedOffsetField);

@@ -184,6 +184,7 @@ bool isNumberType(quint8 type)
     case Jet4::SingleType:
     case Jet4::DoubleType:
     case Jet4::DateTimeType:
+    case Jet4::NumericType:
         return true;
     default:
         return false;

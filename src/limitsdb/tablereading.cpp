@@ -186,6 +186,8 @@ public:
             }
             return column.type == Jet4::MemoType ? QVariant(Jet4::decodeText(*data)) : QVariant(*data);
         }
+        case Jet4::NumericType:
+            return Jet4::decodeNumeric(bytes, column.scale);
         default:
             return column.fixed() ? Jet4::decodeFixed(column.type, bytes) : QVariant(bytes.toByteArray());
         }

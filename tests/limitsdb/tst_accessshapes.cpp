@@ -94,17 +94,6 @@ QString rendered(const QVariant &v)
     }
 }
 
-QString renderedJson(const QJsonValue &v)
-{
-    if (v.isNull())
-        return u"NULL"_s;
-    if (v.isString())
-        return u"'"_s + v.toString() + u"'"_s;
-    if (v.isBool())
-        return v.toBool() ? u"yes"_s : u"no"_s;
-    return QString::number(v.toDouble(), 'g', 17);
-}
-
 QString renderedValue(const Column &c, const QVariant &v)
 {
     if (v.isNull())
@@ -115,9 +104,25 @@ QString renderedValue(const Column &c, const QVariant &v)
     case ColumnType::Text:
     case ColumnType::Memo:
         return rendered(v.toString());
+    case ColumnType::YesNo:
+        return rendered(v.toBool());
     default:
         return rendered(v.toDouble());
     }
+}
+
+// mdb-reader gives money and decimals as texts.
+QString renderedJson(const Column &c, const QJsonValue &v)
+{
+    if (v.isNull())
+        return u"NULL"_s;
+    if (v.isString() && (c.type == ColumnType::Currency || c.type == ColumnType::Decimal))
+        return renderedValue(c, v.toString().toDouble());
+    if (v.isString())
+        return u"'"_s + v.toString() + u"'"_s;
+    if (v.isBool())
+        return v.toBool() ? u"yes"_s : u"no"_s;
+    return QString::number(v.toDouble(), 'g', 17);
 }
 
 // The rows whose fate `shown` accepts, their values in the order of shownColumns.
@@ -347,6 +352,19 @@ QList<std::pair<const char *, Shape>> accessShapes()
     }
     {
         Shape s;
+        Table t{u"LimityPiataci"_s,
+                {{u"Disciplina"_s, ColumnType::Text, 50}, {u"Znamka"_s, ColumnType::Byte},
+                 {u"Od"_s, ColumnType::Currency}, {u"Do"_s, ColumnType::Decimal}},
+                {{u"60"_s, 1, 0.0, 9.55}, {u"60"_s, 2, 9.56, 10.2}, {u"60"_s, 3, 10.21, 11.0}}};
+        Table p = passwords({{u"telocvik"_s, true}, {u"zakazane"_s, false}});
+        p.columns.append({u"Platne"_s, ColumnType::YesNo});
+        s.db.tables = {t, p};
+        s.probes = {{sixty, u"5"_s, 9.55, 1}, {sixty, u"5"_s, 9.56, 2}, {sixty, u"5"_s, 10.2, 2}, {sixty, u"5"_s, 10.205, 0}};
+        s.passwords = {u"telocvik"_s, u"zakazane"_s};
+        all.append({"limits as Byte, Currency and Decimal columns", s});
+    }
+    {
+        Shape s;
         Table wide{u"Dochadzka"_s, {}, {{}}};
         for (int i = 0; i < 60; ++i) {
             wide.columns.append({u"Dlhý názov stĺpca s hodinou číslo %1"_s.arg(i), i % 3 ? ColumnType::Long : ColumnType::Text, 20});
@@ -508,7 +526,7 @@ void TestAccessShapes::compareWithMdbReader(const QString &path, const Shape &sh
         for (const QJsonValue &r : table[u"rows"_s].toArray()) {
             QStringList row;
             for (const int i : shownColumns(t))
-                row.append(renderedJson(r.toArray().at(columns.indexOf(t.columns[i].name))));
+                row.append(renderedJson(t.columns[i], r.toArray().at(columns.indexOf(t.columns[i].name))));
             rows.append(row);
         }
         std::sort(rows.begin(), rows.end());

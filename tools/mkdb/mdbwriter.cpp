@@ -229,6 +229,19 @@ QString encodeValue(const Column &column, const QVariant &value, Jet4::TextForm 
         *out = littleEndian(quint64(qint64(std::llround(d * 10000.0))), 8);
         return {};
     }
+    case ColumnType::Decimal: {
+        double d = 0;
+        if (column.scale < 0 || column.scale > 10)
+            return u"the scale %1 of a decimal column is not 0 to 10"_s.arg(column.scale);
+        const double scaled = toReal(value, &d) ? std::round(d * std::pow(10.0, column.scale)) : 1e300;
+        if (std::fabs(scaled) >= 1e18)
+            return u"%1 does not fit a decimal column of 18 digits"_s.arg(shown(value));
+        // A sign byte, then four 32-bit little-endian words, the most significant first.
+        const quint64 whole = quint64(std::fabs(scaled));
+        *out = QByteArray(1, scaled < 0 ? char(0x80) : '\0') + littleEndian(0, 8) + littleEndian(whole >> 32, 4)
+               + littleEndian(whole & 0xFFFFFFFFu, 4);
+        return {};
+    }
     case ColumnType::YesNo: {
         qint64 n = 0;
         if (value.metaType().id() != QMetaType::Bool && !toWhole(value, &n))
@@ -270,6 +283,7 @@ quint8 jetType(ColumnType t)
     case ColumnType::YesNo: return Jet4::BoolType;
     case ColumnType::DateTime: return Jet4::DateTimeType;
     case ColumnType::Memo: return Jet4::MemoType;
+    case ColumnType::Decimal: return Jet4::NumericType;
     }
     return Jet4::TextType;
 }
@@ -283,6 +297,10 @@ QList<Jet4::ColumnDef> numberColumns(const QList<Column> &columns)
     for (qsizetype i = 0; i < columns.size(); ++i) {
         Jet4::ColumnDef c = Jet4::columnOfType(columns[i].name, jetType(columns[i].type), columns[i].textLength);
         c.number = quint16(i);
+        if (columns[i].type == ColumnType::Decimal) {
+            c.scale = quint8(columns[i].scale);
+            c.sortOrder = quint16(18 | columns[i].scale << 8); // precision, then scale
+        }
         if (c.fixed()) {
             c.fixedOffset = quint16(fixedEnd);
             fixedEnd += Jet4::fixedSize(c.type);
@@ -590,6 +608,7 @@ QString typeName(const Column &column)
     case ColumnType::YesNo: return u"yesno"_s;
     case ColumnType::DateTime: return u"datetime"_s;
     case ColumnType::Memo: return u"memo"_s;
+    case ColumnType::Decimal: return u"decimal"_s;
     }
     return {};
 }
