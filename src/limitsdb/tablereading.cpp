@@ -104,10 +104,10 @@ public:
         return bytes->sliced(slot->start, slot->end - slot->start);
     }
 
-    // Calls visit(row bytes) for every live row once, in the order of the pages the usage
-    // map lists and of the rows on them. Pages of the map that are no data pages of this
-    // table are passed over, as Access's own readers do; their rows, if any, are missing
-    // from the count.
+    // Calls visit(row bytes, place) for every live row once, in the order of the pages the
+    // usage map lists and of the rows on them. Pages the map lists that are no data pages of
+    // this table are passed over, as other readers of the format do; rows lost that way
+    // show in the row count.
     template<typename Visit>
     bool forEachRow(Visit &&visit, QString *why)
     {
