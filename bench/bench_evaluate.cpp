@@ -90,7 +90,7 @@ void BM_LookupMarkDemo(benchmark::State &state)
         state.SkipWithError("the demo database in the bin folder does not open");
         return;
     }
-    lookUp(state, db, QStringLiteral("7"), 9.8, 3);
+    lookUp(state, db, QStringLiteral("7"), 9.8, 2);
 }
 
 void BM_LookupMark5000Rows(benchmark::State &state)
