@@ -17,9 +17,9 @@
 //   SELECT * FROM table [WHERE column op literal {AND column op literal}] [;]
 // with op one of = <> < <= > >=, a literal a number ("." for the decimal point) or a text
 // in single quotes ('' for a quote), names plain or in brackets, keywords in any case.
-// Conditions compare as Access does: texts without regard to case, numbers as numbers
-// (a Single column's value widened to a double), a NULL field matching nothing, and a
-// text compared with a number is an error.
+// Conditions compare as Access does: texts without regard to case or to blanks at their
+// end, numbers as numbers (a Single column's value widened to a double), a NULL field
+// matching nothing, and a text compared with a number is an error.
 namespace Adodb {
 
 // Why an open failed, for the teacher's message.

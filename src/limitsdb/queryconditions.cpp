@@ -207,6 +207,14 @@ double numberOf(const QVariant &value)
 }
 
 
+// Access compares texts as if the shorter were padded with blanks: blanks at the end do not count.
+QStringView withoutTrailingBlanks(QStringView text)
+{
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 std::optional<Query> parseQuery(const QString &text, QString *why)
@@ -278,7 +286,7 @@ std::optional<Filter> Filter::bind(const QList<Condition> &conditions, const Tab
             return std::nullopt;
         }
         if (b.text)
-            b.textLiteral = c.literal.toString();
+            b.textLiteral = withoutTrailingBlanks(c.literal.toString()).toString();
         else
             b.numberLiteral = c.literal.toDouble();
         filter.m_conditions.append(b);
@@ -294,7 +302,8 @@ bool Filter::matches(const QVariantList &row) const
             return false;
         int order = 0;
         if (b.text) {
-            order = QString::compare(value.toString(), b.textLiteral, Qt::CaseInsensitive);
+            const QString text = value.toString();
+            order = withoutTrailingBlanks(text).compare(b.textLiteral, Qt::CaseInsensitive);
         } else {
             const double number = numberOf(value);
             if (std::isnan(number))

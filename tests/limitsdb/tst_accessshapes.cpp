@@ -414,12 +414,14 @@ QList<std::pair<const char *, Shape>> accessShapes()
                 {{u"Disciplina"_s, ColumnType::Text, 50}, {u"Znamka"_s, ColumnType::Long},
                  {u"Od"_s, ColumnType::Single}, {u"Do"_s, ColumnType::Single}},
                 {{u"HODKRIKETKOU"_s, 2, 30.0, 40.0}, {Null, 4, 0.0, 100.0}, {u""_s, 5, 0.0, 100.0},
-                 {u"60"_s, 2, 9.6, 10.2}, {u"60"_s, 3, 10.3, 11.0}}};
+                 {u"60"_s, 2, 9.6, 10.2}, {u"60"_s, 3, 10.3, 11.0}, {u"100  "_s, 4, 0.0, 20.0}, {u" 1000"_s, 1, 0.0, 5.0}}};
         s.db.tables = {t, passwords({{u"Telocvik"_s}, {Null}, {u"telocvik"_s}})};
-        // Texts compare without regard to case; NULL matches nothing, not even the empty
-        // code; a Single 10.2 is a little less than the number 10.2.
+        // Texts compare without regard to case or to blanks at their end, but blanks before
+        // them count; NULL matches nothing, not even the empty code; a Single 10.2 is a little
+        // less than the number 10.2.
         s.probes = {{cricket, u"5"_s, 35.0, 2}, {QString(), u"5"_s, 50.0, 5}, {sixty, u"5"_s, 10.0, 2},
-                    {sixty, u"5"_s, 10.2, 0}, {sixty, u"5"_s, 10.5, 3}};
+                    {sixty, u"5"_s, 10.2, 0}, {sixty, u"5"_s, 10.5, 3}, {hundred, u"5"_s, 12.0, 4},
+                    {LoadText(103), u"5"_s, 3.0, 0}};
         s.passwords = {u"Telocvik"_s, QString(), u"telocvik"_s};
         all.append({"conditions as Access evaluates them", s});
     }
