@@ -138,12 +138,12 @@ BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMicrosecond);
 const bool figures =
     Bench::addFigure(Bench::against("read 1,000 records", "BM_ReadSheetFile/1000", "BM_IconvDecodeSheetFile/1000", 3))
     && Bench::addFigure(Bench::against("read 10,000 records (350,000 lines)", "BM_ReadSheetFile/10000",
-                                       "BM_IconvDecodeSheetFile/10000", 3))
+                                       "BM_IconvDecodeSheetFile/10000", 1.5))
     && Bench::addFigure(Bench::against("read 100,000 records", "BM_ReadSheetFile/100000",
                                        "BM_IconvDecodeSheetFile/100000", 3))
     && Bench::addFigure(Bench::perUnitOf(Bench::against("read per record, 100,000 vs 1,000 (linear)",
                                                         "BM_ReadSheetFile/100000", "BM_ReadSheetFile/1000", 1.5),
                                          "records"))
-    && Bench::addFigure(Bench::against("one save, appended and flushed", "BM_SaveSheet", "BM_PlainAppend"));
+    && Bench::addFigure(Bench::against("one save, appended and flushed", "BM_SaveSheet", "BM_PlainAppend", 2));
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "evaluation/evaluation.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "evaluation/sheetlists.h"
 #include "ui/texts/textnumbers.h"
@@ -59,7 +62,55 @@ void showMessage(const MessageSink &messages, const Message &message)
         messages(message);
 }
 
+// The answers of a lookup by its question; the performance is kept by its bits, so that
+// only the very same number is answered from here.
+class LookupCache
+{
+public:
+    explicit LookupCache(MarkLookup lookup)
+        : m_lookup(std::move(lookup))
+    {
+    }
+
+    std::optional<quint8> operator()(const QString &title, const QString &year, double performance)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &performance, sizeof bits);
+        const Key key{title, year, bits};
+        const auto found = m_marks.constFind(key);
+        if (found != m_marks.cend())
+            return *found;
+        const std::optional<quint8> mark = m_lookup ? m_lookup(title, year, performance) : std::nullopt;
+        m_marks.insert(key, mark);
+        return mark;
+    }
+
+private:
+    struct Key
+    {
+        QString title;
+        QString year;
+        quint64 performance;
+        friend bool operator==(const Key &, const Key &) = default;
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.title, key.year, key.performance);
+        }
+    };
+
+    MarkLookup m_lookup;
+    QHash<Key, std::optional<quint8>> m_marks;
+};
+
 } // namespace
+
+MarkLookup cachedLookup(MarkLookup lookup)
+{
+    auto cache = std::make_shared<LookupCache>(std::move(lookup));
+    return [cache](const QString &title, const QString &year, double performance) {
+        return (*cache)(title, year, performance);
+    };
+}
 
 std::optional<double> parsePerformance(const QString &typed)
 {

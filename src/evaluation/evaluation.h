@@ -17,6 +17,11 @@ namespace Evaluation {
 // nullopt when the lookup failed.
 using MarkLookup = std::function<std::optional<quint8>(const QString &title, const QString &year, double performance)>;
 
+// The same lookup, asking each question of it once: for reading many records against limit
+// tables that do not change meanwhile. Its answers, failures included, are kept as long as
+// the returned lookup lives.
+MarkLookup cachedLookup(MarkLookup lookup);
+
 // A typed performance as a number, the same under every locale. Accepted: optional
 // blanks (space, tab) around the number, an optional sign ("+" or "-") right before
 // it, ASCII digits with at most one decimal separator, where "." and "," both serve and

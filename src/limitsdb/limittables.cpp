@@ -62,6 +62,28 @@ double roundHalfEven(double value)
     return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
 }
 
+// Znamka as a mark: the nearest whole number 0 to 255; nullopt for a null field or any
+// other value.
+std::optional<quint8> markOf(const QVariant &field)
+{
+    if (field.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double mark = roundHalfEven(field.toDouble(&ok));
+    if (!ok || !(mark >= 0 && mark <= 255))
+        return std::nullopt;
+    return quint8(mark);
+}
+
+std::optional<double> numberOf(const std::optional<QVariant> &field)
+{
+    if (!field || field->isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double value = field->toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
 QString fieldText(const QVariant &value, const QLocale &locale)
 {
     if (value.isNull())
@@ -167,13 +189,12 @@ std::optional<quint8> LookupMark(Adodb::Connection &conn, const QString &discipl
         report(error, lookupError(u"Znamka is empty"_s));
         return std::nullopt;
     }
-    bool ok = false;
-    const double mark = roundHalfEven(field->toDouble(&ok));
-    if (!ok || !(mark >= 0 && mark <= 255)) {
+    const std::optional<quint8> mark = markOf(*field);
+    if (!mark) {
         report(error, lookupError(u"Znamka is not a mark: %1"_s.arg(field->toString())));
         return std::nullopt;
     }
-    return quint8(mark);
+    return *mark;
 }
 
 std::unique_ptr<Adodb::Recordset> FindPassword(Adodb::Connection &conn, QString &lastSql)
@@ -230,6 +251,30 @@ std::optional<std::array<QString, 4>> limitColumns(Adodb::Connection &conn, quin
         }
     }
     return columns;
+}
+
+std::optional<QList<LimitRow>> limitRows(Adodb::Connection &conn, quint8 year, QString &lastSql, Adodb::Error *error)
+{
+    lastSql = u"SELECT * FROM "_s + LimitTableName(year);
+    Adodb::Recordset rs;
+    if (!rs.Open(lastSql, conn, 3, 3, -1)) {
+        report(error, rs.lastError());
+        return std::nullopt;
+    }
+    QList<LimitRow> rows;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const std::optional<QVariant> code = rs.Fields(u"Disciplina"_s);
+        const std::optional<QVariant> mark = rs.Fields(u"Znamka"_s);
+        const std::optional<double> od = numberOf(rs.Fields(u"Od"_s));
+        const std::optional<double> doValue = numberOf(rs.Fields(u"Do"_s));
+        if (!code || code->isNull() || !mark || !od || !doValue)
+            continue;
+        const std::optional<quint8> m = markOf(*mark);
+        if (!m)
+            continue;
+        rows.append(LimitRow{code->toString(), *m, *od, *doValue});
+    }
+    return rows;
 }
 
 } // namespace LimitsDb

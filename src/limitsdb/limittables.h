@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <array>
 #include <memory>
 #include <optional>
@@ -52,5 +54,22 @@ PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QSt
 // row gives empty columns. Sets lastSql to the query; nullopt when it fails (reason in *error).
 std::optional<std::array<QString, 4>> limitColumns(Adodb::Connection &conn, quint8 year, int skip,
                                                    QString &lastSql, Adodb::Error *error = nullptr);
+
+// One row of a limit table, read by the names LookupMark uses: in discipline `code`, a
+// performance from `od` to `doValue` (both inclusive) earns `mark`.
+struct LimitRow
+{
+    QString code;
+    int mark = 0; // Znamka as LookupMark converts it
+    double od = 0;
+    double doValue = 0;
+};
+
+// The rows of the limit table of `year` that hold a whole limit, in the order the database
+// returns them (where rows overlap, LookupMark answers with the first). Rows with an empty
+// field, or whose Znamka LookupMark could not take as a mark, are left out. Sets lastSql to
+// the query; nullopt when it fails (reason in *error).
+std::optional<QList<LimitRow>> limitRows(Adodb::Connection &conn, quint8 year, QString &lastSql,
+                                         Adodb::Error *error = nullptr);
 
 } // namespace LimitsDb

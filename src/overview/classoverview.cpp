@@ -6,7 +6,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cstring>
 
 #include <sys/stat.h>
 
@@ -22,46 +21,6 @@
 namespace Overview {
 
 namespace {
-
-// The limit tables do not change while one folder is read, and a class repeats the same
-// disciplines and often the same performances: each lookup is asked of the database once.
-class CachedLookup
-{
-public:
-    explicit CachedLookup(const Evaluation::MarkLookup &lookup)
-        : m_lookup(lookup)
-    {
-    }
-
-    std::optional<quint8> operator()(const QString &title, const QString &year, double performance)
-    {
-        quint64 bits = 0;
-        std::memcpy(&bits, &performance, sizeof bits);
-        const Key key{title, year, bits};
-        const auto found = m_marks.constFind(key);
-        if (found != m_marks.cend())
-            return *found;
-        const std::optional<quint8> mark = m_lookup ? m_lookup(title, year, performance) : std::nullopt;
-        m_marks.insert(key, mark);
-        return mark;
-    }
-
-private:
-    struct Key
-    {
-        QString title;
-        QString year;
-        quint64 performance;
-        friend bool operator==(const Key &, const Key &) = default;
-        friend size_t qHash(const Key &key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.title, key.year, key.performance);
-        }
-    };
-
-    const Evaluation::MarkLookup &m_lookup;
-    QHash<Key, std::optional<quint8>> m_marks;
-};
 
 PupilLine lineOf(const PupilSheet &record, const Evaluation::MarkLookup &lookup)
 {
@@ -201,10 +160,9 @@ QString reason(const FileProblem &problem)
 std::optional<ClassOverview> readClass(const QString &folder, const Evaluation::MarkLookup &lookup,
                                        const Progress &progress)
 {
-    CachedLookup cached(lookup);
-    const Evaluation::MarkLookup cachedLookup = [&cached](const QString &title, const QString &year, double value) {
-        return cached(title, year, value);
-    };
+    // The limit tables do not change while one folder is read, and a class repeats the same
+    // disciplines and often the same performances: each lookup is asked of the database once.
+    const Evaluation::MarkLookup cachedLookup = Evaluation::cachedLookup(lookup);
     const QList<SheetFile::FolderEntry> entries = SheetFile::folderEntries(folder);
     ClassOverview overview;
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -244,15 +202,8 @@ QList<PupilLine> ofYear(const QList<PupilLine> &pupils, const QString &year)
 
 QStringList columnHeaders()
 {
-    // The areas as the main window's frames name them, without the colon of a caption.
-    const auto area = [](int text) {
-        QString caption = LoadText(text);
-        if (caption.endsWith(u':'))
-            caption.chop(1);
-        return caption;
-    };
-    return {LoadText(153), LoadText(154), LoadText(155), area(158), area(161), area(162), area(164), area(165),
-            LoadText(166), LoadText(TextNo::ColumnRecords), LoadText(TextNo::ColumnFile)};
+    return QStringList{LoadText(153), LoadText(154), LoadText(155)} + ReportText::areaHeaders()
+           + QStringList{LoadText(TextNo::ColumnRecords), LoadText(TextNo::ColumnFile)};
 }
 
 QStringList fields(const PupilLine &pupil)

@@ -112,34 +112,6 @@ QList<Page> paginate(const Content &content, const QRectF &body)
     return layout.pages();
 }
 
-QList<QRectF> columns(const QRectF &body, qreal top, qreal height)
-{
-    qreal total = 0;
-    for (const qreal share : ColumnWidths)
-        total += share;
-    QList<QRectF> cells;
-    qreal left = body.left();
-    for (const qreal share : ColumnWidths) {
-        const qreal width = body.width() * share / total;
-        cells.append(QRectF(left, body.top() + top, width, height));
-        left += width;
-    }
-    return cells;
-}
-
-void drawCells(QPainter &painter, const QList<QRectF> &cells, const QStringList &texts, bool wrap)
-{
-    const QFontMetricsF metrics(painter.font());
-    for (qsizetype c = 0; c < cells.size() && c < texts.size(); ++c) {
-        const QRectF cell = cells.at(c).adjusted(2, 0, -2, 0);
-        if (wrap)
-            painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, texts.at(c));
-        else
-            painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(texts.at(c), Qt::ElideRight, cell.width()));
-    }
-}
-
 void drawChart(QPainter &painter, const QRectF &area, const QList<Overview::PupilLine> &pupils)
 {
     std::array<int, 5> counts{};
@@ -187,15 +159,16 @@ PdfPages::DrawPage drawer(const Content &content, const QList<Page> &pages)
                 break;
             case Kind::TableHeader: {
                 painter.setFont(PdfPages::font(painter, TextSize, true));
-                drawCells(painter, columns(body, item.top, HeaderHeight), Overview::columnHeaders(), true);
+                PdfPages::drawCells(painter, PdfPages::columns(body, item.top, HeaderHeight, ColumnWidths),
+                                    Overview::columnHeaders(), true);
                 const qreal rule = body.top() + item.top + HeaderHeight;
                 painter.drawLine(QPointF(body.left(), rule), QPointF(body.right(), rule));
                 break;
             }
             case Kind::Row:
                 painter.setFont(PdfPages::font(painter, TextSize));
-                drawCells(painter, columns(body, item.top, RowHeight), Overview::fields(content.pupils.at(item.index)),
-                          false);
+                PdfPages::drawCells(painter, PdfPages::columns(body, item.top, RowHeight, ColumnWidths),
+                                    Overview::fields(content.pupils.at(item.index)), false);
                 break;
             case Kind::Chart:
                 drawChart(painter, QRectF(body.left(), body.top() + item.top, body.width(), ChartHeight),

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -112,12 +113,15 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     cmdUlozitPdf->setObjectName(QStringLiteral("cmdUlozitPdf"));
     auto *cmdTlacit = new QPushButton(LoadText(TextNo::OverviewPrint), this);
     cmdTlacit->setObjectName(QStringLiteral("cmdTlacit"));
+    auto *cmdVyvojZiaka = new QPushButton(LoadText(TextNo::MenuPupilProgress), this);
+    cmdVyvojZiaka->setObjectName(QStringLiteral("cmdVyvojZiaka"));
 
     auto *tools = new QHBoxLayout;
     tools->addWidget(lblHladat);
     tools->addWidget(m_txtHladat, 1);
     tools->addWidget(m_cmbRocnik);
     tools->addStretch();
+    tools->addWidget(cmdVyvojZiaka);
     tools->addWidget(cmdUlozitCsv);
     tools->addWidget(cmdUlozitPdf);
     tools->addWidget(cmdTlacit);
@@ -146,6 +150,14 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     connect(cmdUlozitCsv, &QPushButton::clicked, this, &FrmPrehlad::saveCsv);
     connect(cmdUlozitPdf, &QPushButton::clicked, this, &FrmPrehlad::savePdf);
     connect(cmdTlacit, &QPushButton::clicked, this, &FrmPrehlad::print);
+    // For the pupil of the current line, while there is one.
+    cmdVyvojZiaka->setEnabled(false);
+    connect(m_grdPrehlad->selectionModel(), &QItemSelectionModel::currentRowChanged, cmdVyvojZiaka,
+            [cmdVyvojZiaka](const QModelIndex &current) { cmdVyvojZiaka->setEnabled(current.isValid()); });
+    connect(cmdVyvojZiaka, &QPushButton::clicked, this, [this] {
+        if (const std::optional<SheetFile::Header> header = headerOf(m_grdPrehlad->currentIndex()))
+            emit pupilProgressRequested(*header);
+    });
 }
 
 FrmPrehlad::~FrmPrehlad() = default;
@@ -200,12 +212,18 @@ void FrmPrehlad::refilter()
     static_cast<ClassSortModel *>(m_sorted)->setFilter(m_txtHladat->text(), m_cmbRocnik->currentData().toString());
 }
 
-void FrmPrehlad::chooseRow(const QModelIndex &index)
+std::optional<SheetFile::Header> FrmPrehlad::headerOf(const QModelIndex &index) const
 {
     if (!index.isValid())
-        return;
+        return std::nullopt;
     const Overview::PupilLine &pupil = m_class.pupils.at(index.data(LineRole).toInt());
-    emit pupilChosen({pupil.meno.toUpper(), pupil.priezvisko.toUpper(), pupil.rocnik});
+    return SheetFile::Header{pupil.meno.toUpper(), pupil.priezvisko.toUpper(), pupil.rocnik};
+}
+
+void FrmPrehlad::chooseRow(const QModelIndex &index)
+{
+    if (const std::optional<SheetFile::Header> header = headerOf(index))
+        emit pupilChosen(*header);
 }
 
 void FrmPrehlad::saveCsv()

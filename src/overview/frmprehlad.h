@@ -42,9 +42,12 @@ public:
 signals:
     // A double click or Enter on a pupil's line: the header as the open dialog fills it.
     void pupilChosen(const SheetFile::Header &header);
+    // The button "Vývoj žiaka" on a pupil's line: the same header.
+    void pupilProgressRequested(const SheetFile::Header &header);
 
 private:
     void chooseRow(const QModelIndex &index);
+    std::optional<SheetFile::Header> headerOf(const QModelIndex &index) const;
     void saveCsv();
     void savePdf();
     void print();

@@ -88,16 +88,63 @@ State open(QFile &file, QIODevice::OpenMode mode, const QByteArray &path)
     return State::Regular;
 }
 
-QList<QByteArray> entryNames(const QString &folder)
+int openForAppend(const QByteArray &name, State *state, bool *created)
 {
-    QList<QByteArray> names;
+    *created = false;
+    // Looked at first, as for open(). A missing file is made by this open alone, and never
+    // through a link (O_EXCL does not follow one): a link that leads nowhere then fails the
+    // plain open below as missing. Another copy of the program may make the file in
+    // between; this one then appends to it.
+    struct stat info {};
+    int fd = -1;
+    if (::stat(name.constData(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            *state = State::NotRegular;
+            return -1;
+        }
+    } else if (errno != ENOENT) {
+        *state = stateOfError(errno);
+        return -1;
+    } else {
+        // O_NONBLOCK leaves a regular file as it is and keeps a FIFO from blocking the open.
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+        *created = fd >= 0;
+        if (fd < 0 && errno != EEXIST) {
+            *state = stateOfError(errno);
+            return -1;
+        }
+    }
+    if (fd < 0)
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        *state = errno == ENXIO ? State::NotRegular : stateOfError(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *state = State::NotRegular;
+        return -1;
+    }
+    *state = State::Regular;
+    return fd;
+}
+
+QList<Entry> entries(const QString &folder)
+{
+    QList<Entry> names;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return names;
     while (const struct dirent *entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
+        if (name == "." || name == "..")
+            continue;
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            regular = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+        }
+        names.append({name, regular});
     }
     ::closedir(dir);
     return names;

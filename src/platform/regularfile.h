@@ -34,9 +34,24 @@ State open(QFile &file, QIODevice::OpenMode mode);
 // The same for the file at nativePath, the file system's bytes; file's own name is not used.
 State open(QFile &file, QIODevice::OpenMode mode, const QByteArray &nativePath);
 
-// The names of the entries of folder as the file system holds them, without "." and "..",
-// in no particular order. Unlike a listing through QDir, names that are no UTF-8 (copied
-// from another system with their bytes kept) are there too. Empty when it cannot be read.
-QList<QByteArray> entryNames(const QString &folder);
+// One entry of a folder: its name as the file system holds it, and whether it leads to a
+// regular file (after following symbolic links).
+struct Entry
+{
+    QByteArray name;
+    bool regular = false;
+};
+
+// The entries of folder, without "." and "..", in no particular order. Unlike a listing
+// through QDir, names that are no UTF-8 (copied from another system with their bytes
+// kept) are there too. The kind of each entry comes with the listing, so only links are
+// looked at one by one. Empty when the folder cannot be read.
+QList<Entry> entries(const QString &folder);
+
+// Opens nativePath for appending, one write at a time, only when it leads to a regular
+// file, creating it when it is missing (never through a link that leads nowhere). The
+// descriptor (the caller closes it), or -1 with state saying why; created tells whether
+// this open made the file.
+int openForAppend(const QByteArray &nativePath, State *state, bool *created);
 
 } // namespace RegularFile

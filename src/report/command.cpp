@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -13,6 +14,10 @@
 #include "limitsdb/settings.h"
 #include "overview/classoverview.h"
 #include "overview/classpdf.h"
+#include "platform/regularfile.h"
+#include "progress/progresscharts.h"
+#include "progress/progressdocument.h"
+#include "progress/pupilprogress.h"
 #include "report/options.h"
 #include "report/output.h"
 #include "shell/folderchoice.h"
@@ -74,6 +79,51 @@ bool writeReport(const QString &target, const QByteArray &bytes)
     return false;
 }
 
+// The sheet file --pupil names: as given, or, when no such file is there and it is a bare
+// name, the one of that name in the program folder. A name typed in Slovak also finds a file
+// whose name came from Windows as Windows-1250 bytes.
+SheetFile::PupilFile pupilFileOf(const QString &given, const QString &folder)
+{
+    const QFileInfo info(given);
+    const SheetFile::PupilFile asGiven = SheetFile::pupilFile(info.path(), info.fileName());
+    const auto there = [](const SheetFile::PupilFile &file) {
+        return RegularFile::state(file.nativePath) != RegularFile::State::Missing || QFileInfo(file.path).isSymLink();
+    };
+    if (there(asGiven) || given.contains(u'/'))
+        return {given, asGiven.nativePath};
+    const SheetFile::PupilFile inFolder = SheetFile::pupilFile(folder, given);
+    return there(inFolder) ? inFolder : SheetFile::PupilFile{given, asGiven.nativePath};
+}
+
+// The progress of the pupil whose sheet file --pupil names.
+int writePupil(const ReportOptions::Options &options, const QString &folder, const Evaluation::MarkLookup &lookup,
+               Adodb::Connection &conn, QString &lastSql)
+{
+    const SheetFile::PupilFile file = pupilFileOf(*options.pupil, folder);
+    const std::optional<PupilProgress::Pupil> pupil = PupilProgress::pupilOfFileName(QFileInfo(file.path).fileName());
+    if (!pupil) {
+        complain(*options.pupil + u": "_s + LoadText(TextNo::NoSheetFileName));
+        return Failed;
+    }
+    const PupilProgress::Progress progress = PupilProgress::readProgress(file, *pupil, lookup);
+    if (progress.fileFault != PupilProgress::FileFault::None) {
+        complain(*options.pupil + u": "_s + PupilProgress::reason(progress.fileFault));
+        return Failed;
+    }
+    for (const QString &problem : PupilProgress::problems(progress))
+        complain(problem);
+    bool written = true;
+    if (options.csv)
+        written = writeReport(*options.csv, PupilProgress::progressCsv(progress)) && written;
+    if (options.pdf) {
+        const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(conn, pupil->rocnik, lastSql);
+        const ProgressDocument::Content content{progress, ProgressCharts::progressCharts(progress, limits),
+                                                QDate::currentDate()};
+        written = writeReport(*options.pdf, ProgressDocument::pdf(content)) && written;
+    }
+    return written ? Written : Failed;
+}
+
 } // namespace
 
 int run(int argc, char **argv)
@@ -90,7 +140,8 @@ int run(int argc, char **argv)
     }
     if (!parsed.error.isEmpty()) {
         complain(parsed.error);
-        complain(LoadText(TextNo::ReportUsage));
+        for (const QString &line : ReportOptions::usageText().split(u'\n'))
+            complain(line);
         return UsageError;
     }
 
@@ -113,6 +164,11 @@ int run(int argc, char **argv)
     const Evaluation::MarkLookup lookup = [&](const QString &title, const QString &year, double performance) {
         return LimitsDb::LookupMark(dbaza.Conn, title, year, performance, lastSql);
     };
+    if (options.pupil) {
+        const int status = writePupil(options, *folder, lookup, dbaza.Conn, lastSql);
+        dbaza.Disconnect();
+        return status;
+    }
     const std::optional<Overview::ClassOverview> overview = Overview::readClass(*folder, lookup);
     dbaza.Disconnect();
     for (const Overview::FileProblem &problem : overview->problems)

@@ -8,7 +8,7 @@ namespace ReportOptions {
 
 namespace {
 
-enum class Option { Help, Version, Folder, Year, Csv, Pdf };
+enum class Option { Help, Version, Folder, Year, Csv, Pdf, Pupil };
 
 struct Known
 {
@@ -22,6 +22,7 @@ constexpr Known KnownOptions[] = {
     {u"-v", Option::Version, false},
     {u"--folder", Option::Folder, true}, {u"--year", Option::Year, true}, {u"--csv", Option::Csv, true},
     {u"--pdf", Option::Pdf, true},
+    {u"--pupil", Option::Pupil, true},
 };
 
 const Known *find(const QString &name)
@@ -94,8 +95,13 @@ Parsed parse(const QStringList &arguments)
         case Option::Pdf:
             o.pdf = *value;
             break;
+        case Option::Pupil:
+            o.pupil = *value;
+            break;
         }
     }
+    if (o.pupil && o.year)
+        fault(parsed, LoadText(TextNo::ReportPupilWithYear));
     if (!o.csv && !o.pdf)
         fault(parsed, LoadText(TextNo::ReportNoOutput));
     else if (o.csv == ReportOutput::StandardOutput && o.pdf == ReportOutput::StandardOutput)
@@ -103,9 +109,15 @@ Parsed parse(const QStringList &arguments)
     return parsed;
 }
 
+QString usageText()
+{
+    return LoadText(TextNo::ReportUsage) + u'\n' + LoadText(TextNo::ReportPupilUsage);
+}
+
 QString helpText()
 {
-    return LoadText(TextNo::ReportUsage) + u'\n' + LoadText(TextNo::ReportDescription) + u'\n';
+    return usageText() + u'\n' + LoadText(TextNo::ReportDescription) + u'\n'
+           + LoadText(TextNo::ReportPupilDescription) + u'\n';
 }
 
 } // namespace ReportOptions

@@ -17,6 +17,7 @@ struct Options
     int year = 0;            // --year N, 5 to 9; 0: every year
     std::optional<QString> csv; // --csv FILE
     std::optional<QString> pdf; // --pdf FILE
+    std::optional<QString> pupil; // --pupil FILE: the progress of the pupil of that sheet file
 };
 
 struct Parsed
@@ -29,6 +30,9 @@ struct Parsed
 // Parses the arguments after the program's name. --help and --version win over every
 // other fault of the line, so they always answer.
 Parsed parse(const QStringList &arguments);
+
+// The usage lines, without a line break after the last.
+QString usageText();
 
 // The --help text, ending in a line break.
 QString helpText();

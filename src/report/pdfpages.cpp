@@ -1,6 +1,7 @@
 #include "report/pdfpages.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -93,6 +94,35 @@ QByteArray pdf(const Frame &frame, int pageCount, const DrawPage &draw)
             return QByteArray();
     }
     return bytes;
+}
+
+QList<QRectF> columns(const QRectF &body, qreal top, qreal height, std::span<const qreal> shares)
+{
+    qreal total = 0;
+    for (const qreal share : shares)
+        total += share;
+    QList<QRectF> cells;
+    qreal left = body.left();
+    for (const qreal share : shares) {
+        const qreal width = body.width() * share / total;
+        cells.append(QRectF(left, body.top() + top, width, height));
+        left += width;
+    }
+    return cells;
+}
+
+void drawCells(QPainter &painter, const QList<QRectF> &cells, const QStringList &texts, bool wrap)
+{
+    // Measured on the device, whose units the font's size is given in (see font()).
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    for (qsizetype c = 0; c < cells.size() && c < texts.size(); ++c) {
+        const QRectF cell = cells.at(c).adjusted(2, 0, -2, 0);
+        if (wrap)
+            painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, texts.at(c));
+        else
+            painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics.elidedText(texts.at(c), Qt::ElideRight, cell.width()));
+    }
 }
 
 } // namespace PdfPages

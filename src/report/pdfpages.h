@@ -6,8 +6,10 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <span>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -41,5 +43,13 @@ QByteArray pdf(const Frame &frame, int pageCount, const DrawPage &draw);
 
 // A font of the given size in points for a painter that render() set up.
 QFont font(const QPainter &painter, qreal points, bool bold = false);
+
+// The cells of one line of a table at `top` in body: the body's width shared out among the
+// columns in proportion to their shares.
+QList<QRectF> columns(const QRectF &body, qreal top, qreal height, std::span<const qreal> shares);
+
+// Each text in its cell, a little in from its edges: wrapped onto more lines (a header), or
+// cut short with an ellipsis where it is too long.
+void drawCells(QPainter &painter, const QList<QRectF> &cells, const QStringList &texts, bool wrap);
 
 } // namespace PdfPages

@@ -1,5 +1,6 @@
 #include "report/pupilnames.h"
 
+#include "evaluation/evaluation.h"
 #include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 
@@ -33,6 +34,24 @@ QString verdict(AreaSign sign)
 QString mark(int finalMark)
 {
     return finalMark >= 1 && finalMark <= 5 ? QString::number(finalMark) : QString();
+}
+
+QStringList areaHeaders()
+{
+    const auto area = [](int text) {
+        QString caption = LoadText(text);
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        return caption;
+    };
+    return {area(158), area(161), area(162), area(164), area(165), LoadText(166)};
+}
+
+QStringList areaFields(const PupilSheet &evaluated)
+{
+    return {verdict(evaluated.imgAtlResult),   verdict(evaluated.imgGymResult), verdict(evaluated.imgSportResult),
+            verdict(evaluated.imgTeoriaResult), verdict(evaluated.imgUboryResult),
+            mark(Evaluation::finalMark(evaluated))};
 }
 
 } // namespace ReportText

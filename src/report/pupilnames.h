@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "evaluation/pupilsheet.h"
 
@@ -16,5 +17,12 @@ QString verdict(AreaSign sign);
 
 // A final mark 1 to 5 as its digit; the empty text for 0 (no mark).
 QString mark(int finalMark);
+
+// The headers of the five areas and the final mark, as the main window's frames name them
+// (without the colon of a caption): "Atletika" to "Chýbajúce úbory", "Výsledná známka".
+QStringList areaHeaders();
+
+// An evaluated sheet's verdicts of the five areas and its final mark, under areaHeaders().
+QStringList areaFields(const PupilSheet &evaluated);
 
 } // namespace ReportText

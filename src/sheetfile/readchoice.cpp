@@ -1,6 +1,5 @@
 #include "readchoice.h"
 
-#include "platform/regularfile.h"
 #include "sheetfile/sheetfolder.h"
 #include "ui/texts/textnumbers.h"
 
@@ -24,7 +23,7 @@ QStringList listedFileNames(const QString &folder)
     // Files only: what leads to a folder, FIFO or device, or nowhere, is no file to offer.
     QStringList names;
     for (const FolderEntry &entry : folderEntries(folder)) {
-        if (RegularFile::state(entry.nativePath) == RegularFile::State::Regular)
+        if (entry.regular)
             names.append(entry.name);
     }
     return names;
@@ -45,12 +44,12 @@ void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileN
 }
 
 void ReadHeader(PupilSheet &sheet, const Header &header, const QString &folder, QString &lastFileName,
-                const MessageSink &sink, const Evaluate &evaluate)
+                const MessageSink &sink, const Evaluate &evaluate, int record)
 {
     sheet.txtRocnik = header.txtRocnik;
     sheet.txtPriezvisko = header.txtPriezvisko;
     sheet.txtMeno = header.txtMeno;
-    LoadSheet(sheet, folder, lastFileName, sink, evaluate);
+    LoadSheet(sheet, folder, lastFileName, sink, evaluate, record);
 }
 
 } // namespace SheetFile

@@ -41,6 +41,6 @@ void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileN
 // The read that follows a chosen header: the header goes into the sheet and LoadSheet reads
 // the file it leads to. The Read command comes here with the header of the file's name.
 void ReadHeader(PupilSheet &sheet, const Header &header, const QString &folder, QString &lastFileName,
-                const MessageSink &sink, const Evaluate &evaluate);
+                const MessageSink &sink, const Evaluate &evaluate, int record = 0);
 
 } // namespace SheetFile

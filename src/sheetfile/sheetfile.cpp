@@ -9,7 +9,11 @@
 #include <charconv>
 #include <cstring>
 
+#include <cerrno>
+
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "evaluation/sheetlists.h"
 #include "platform/regularfile.h"
@@ -99,19 +103,14 @@ bool appendEncoded(QByteArray &out, const QString &text)
     return true;
 }
 
-QString decodeText(const char *bytes, qsizetype size)
+// Decodes into text, which keeps its storage when it has room and is not shared.
+void decodeInto(QString &text, const char *bytes, qsizetype size)
 {
     const std::array<char16_t, 256> &table = codePage().toUnicode;
-    QString text(size, Qt::Uninitialized);
+    text.resize(size);
     QChar *out = text.data();
     for (qsizetype i = 0; i < size; ++i)
         out[i] = QChar(table[quint8(bytes[i])]);
-    return text;
-}
-
-QString decodeText(const QByteArray &bytes)
-{
-    return decodeText(bytes.constData(), bytes.size());
 }
 
 bool isAsciiSpace(char c)
@@ -131,19 +130,20 @@ public:
 
     bool text(const QString &value)
     {
-        m_bytes += '"';
+        put("\"", 1);
         if (!appendEncoded(m_bytes, value))
             return false;
-        m_bytes += "\"\r\n";
+        put("\"\r\n", 3);
         return true;
     }
 
     void integer(int value)
     {
         char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        m_bytes.append(digits, end - digits);
-        m_bytes += "\r\n";
+        char *end = std::to_chars(digits, digits + sizeof digits - 2, value).ptr;
+        *end++ = '\r';
+        *end++ = '\n';
+        put(digits, end - digits);
     }
 
     void integers(const Rows<int> &values)
@@ -155,6 +155,14 @@ public:
     QByteArray bytes() const { return m_bytes; }
 
 private:
+    // Appends within the room reserved, without the general insertion of QByteArray.
+    void put(const char *bytes, qsizetype size)
+    {
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + size);
+        std::memcpy(m_bytes.data() + at, bytes, std::size_t(size));
+    }
+
     QByteArray m_bytes;
 };
 
@@ -172,18 +180,29 @@ public:
     {
     }
 
-    Value value()
+    // The next value into value, whose storage is used again from record to record.
+    void value(Value &value)
     {
-        std::optional<Value> v = m_reader.next();
-        if (!v)
+        if (!m_reader.next(&value))
             throw ReadFault{whyNoValue()};
-        return *v;
+    }
+
+    // The next value's text into text; on a fault text stays as it was.
+    void text(QString &text)
+    {
+        m_scratch.text.swap(text);
+        const bool read = m_reader.next(&m_scratch);
+        text.swap(m_scratch.text);
+        if (!read)
+            throw ReadFault{whyNoValue()};
     }
 
     void skip(int count)
     {
-        for (int i = 0; i < count; ++i)
-            value();
+        for (int i = 0; i < count; ++i) {
+            if (!m_reader.next(nullptr))
+                throw ReadFault{whyNoValue()};
+        }
     }
 
     // A list position: a whole number from -1 (nothing chosen) to the last entry.
@@ -191,9 +210,9 @@ public:
     {
         int position = 0;
         if (!m_reader.takePlainInteger(position)) {
-            const QString text = value().text.trimmed();
+            value(m_scratch);
             bool ok = false;
-            position = text.toInt(&ok);
+            position = m_scratch.text.trimmed().toInt(&ok);
             if (!ok)
                 throw ReadFault{RecordFault::BadValue};
         }
@@ -219,6 +238,7 @@ private:
     }
 
     ValueReader &m_reader;
+    Value m_scratch;
 };
 
 // The header a record must match: the names lower-cased once for the whole file.
@@ -239,9 +259,15 @@ struct Key
     QString rocnik;
 };
 
+// A name the writer stored is lower-cased already, so it is compared as it stands first.
+bool sameName(const QString &name, const QString &lowered)
+{
+    return name == lowered || name.toLower() == lowered;
+}
+
 bool matches(const QString &meno, const QString &priezvisko, const QString &rocnik, const Key &key)
 {
-    return meno.toLower() == key.meno && priezvisko.toLower() == key.priezvisko && rocnik == key.rocnik;
+    return sameName(meno, key.meno) && sameName(priezvisko, key.priezvisko) && rocnik == key.rocnik;
 }
 
 // The 32 values after the header, put into the sheet one by one as they are read.
@@ -255,7 +281,7 @@ void applyRecord(RecordSource &source, PupilSheet &sheet)
     static const qsizetype kit = SheetLists::kit().size();
     source.positions(sheet.cmbAtl, athletics);
     for (QString &performance : sheet.txtAtl)
-        performance = source.value().text;
+        source.text(performance);
     source.positions(sheet.cmbGym, gymnastics);
     source.positions(sheet.cmbGymResult, marks);
     source.positions(sheet.cmbSport, sportsGames);
@@ -273,12 +299,15 @@ std::optional<HistoryFault> forEachRecord(ValueReader &reader, Target target, Do
 {
     RecordSource source(reader);
     int number = 0;
+    Value meno;
+    Value priezvisko;
+    Value rocnik;
     try {
         while (!reader.atEnd()) {
             ++number;
-            const Value meno = source.value();
-            const Value priezvisko = source.value();
-            const Value rocnik = source.value();
+            source.value(meno);
+            source.value(priezvisko);
+            source.value(rocnik);
             if (PupilSheet *sheet = target(meno, priezvisko, rocnik))
                 applyRecord(source, *sheet);
             else
@@ -303,7 +332,9 @@ MsgAnswer show(const MessageSink &sink, MsgKind kind, int text, int title = 0)
 
 QString fromCodePage(const QByteArray &bytes)
 {
-    return decodeText(bytes);
+    QString text;
+    decodeInto(text, bytes.constData(), bytes.size());
+    return text;
 }
 
 std::optional<QByteArray> toCodePage(const QString &text)
@@ -356,22 +387,36 @@ EncodedRecord encodeRecord(const PupilSheet &sheet)
     return {w.bytes(), 0};
 }
 
-bool appendRecord(QFileDevice &file, const QByteArray &record)
+bool appendRecord(int fd, const QByteArray &record)
 {
     // A second copy of the program may append to the same file at the same time: the lock
     // keeps its records out of the size taken here and out of a cut-back.
-    const int fd = file.handle();
-    const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-    const qint64 oldSize = file.size();
-    const bool written = file.write(record) == record.size() && file.flush();
-    if (!written) {
-        // Whatever part of the record reached the file goes again, so the file keeps
-        // whole records only.
-        file.resize(oldSize);
+    const bool locked = ::flock(fd, LOCK_EX) == 0;
+    bool whole = false;
+    // Without the old size no cut-back would be possible: nothing is written then.
+    if (struct stat info {}; ::fstat(fd, &info) == 0) {
+        const char *data = record.constData();
+        qsizetype left = record.size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd, data, std::size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                break;
+            data += written;
+            left -= written;
+        }
+        whole = left == 0;
+        if (!whole) {
+            // Whatever part of the record reached the file goes again, so the file keeps
+            // whole records only.
+            while (::ftruncate(fd, info.st_size) != 0 && errno == EINTR) {
+            }
+        }
     }
     if (locked)
         ::flock(fd, LOCK_UN);
-    return written;
+    return whole;
 }
 
 ValueReader::ValueReader(QIODevice &device)
@@ -387,39 +432,25 @@ bool ValueReader::refill()
     const qint64 got = m_device.read(m_buffer.data(), ChunkSize);
     if (got <= 0) {
         m_buffer.clear();
-        m_pos = 0;
+        m_cur = m_end = nullptr;
         if (got < 0)
             m_failed = true;
         return false;
     }
     m_buffer.resize(got);
-    m_pos = 0;
+    m_cur = m_buffer.constData();
+    m_end = m_cur + got;
     return true;
-}
-
-int ValueReader::peek()
-{
-    return fill() ? static_cast<unsigned char>(m_buffer.at(m_pos)) : -1;
-}
-
-int ValueReader::take()
-{
-    const int c = peek();
-    if (c >= 0)
-        ++m_pos;
-    return c;
 }
 
 void ValueReader::skip(bool lineEnds)
 {
     while (fill()) {
-        const char *begin = m_buffer.constData();
-        const char *end = begin + m_buffer.size();
-        const char *p = begin + m_pos;
-        while (p != end && (*p == ' ' || *p == '\t' || (lineEnds && (*p == '\r' || *p == '\n'))))
+        const char *p = m_cur;
+        while (p != m_end && (*p == ' ' || *p == '\t' || (lineEnds && (*p == '\r' || *p == '\n'))))
             ++p;
-        m_pos = p - begin;
-        if (p != end)
+        m_cur = p;
+        if (p != m_end)
             return;
     }
 }
@@ -452,15 +483,14 @@ void ValueReader::takeSeparator()
 bool ValueReader::takeUntil(QByteArray *bytes, bool quoteEnds)
 {
     while (fill()) {
-        const char *begin = m_buffer.constData() + m_pos;
-        const char *end = m_buffer.constData() + m_buffer.size();
+        const char *begin = m_cur;
         const char *stop = begin;
         if (quoteEnds) {
-            stop = static_cast<const char *>(std::memchr(begin, '"', std::size_t(end - begin)));
+            stop = static_cast<const char *>(std::memchr(begin, '"', std::size_t(m_end - begin)));
             if (!stop)
-                stop = end;
+                stop = m_end;
         } else {
-            while (stop != end && *stop != ',' && *stop != '\r' && *stop != '\n')
+            while (stop != m_end && *stop != ',' && *stop != '\r' && *stop != '\n')
                 ++stop;
         }
         if (bytes) {
@@ -468,8 +498,8 @@ bool ValueReader::takeUntil(QByteArray *bytes, bool quoteEnds)
                 return false;
             bytes->append(begin, stop - begin);
         }
-        m_pos += stop - begin;
-        if (stop != end)
+        m_cur = stop;
+        if (stop != m_end)
             return true;
     }
     return true;
@@ -480,20 +510,18 @@ bool ValueReader::takePlainInteger(int &value)
     skip(!m_afterComma);
     if (!fill())
         return false;
-    const char *begin = m_buffer.constData() + m_pos;
-    const char *end = m_buffer.constData() + m_buffer.size();
-    const char *p = begin;
+    const char *p = m_cur;
     const bool negative = *p == '-';
     if (negative)
         ++p;
     const char *digits = p;
     int number = 0;
-    while (p != end && *p >= '0' && *p <= '9' && p - digits < 9)
+    while (p != m_end && *p >= '0' && *p <= '9' && p - digits < 9)
         number = number * 10 + (*p++ - '0');
     // Anything else, and a number that may go on in the next buffer, takes the general path.
-    if (p == digits || p == end || !isSeparator(*p))
+    if (p == digits || p == m_end || !isSeparator(*p))
         return false;
-    m_pos += p - begin;
+    m_cur = p;
     value = negative ? -number : number;
     takeSeparator();
     return true;
@@ -501,18 +529,25 @@ bool ValueReader::takePlainInteger(int &value)
 
 std::optional<Value> ValueReader::next()
 {
+    Value value;
+    if (!next(&value))
+        return std::nullopt;
+    return value;
+}
+
+bool ValueReader::next(Value *value)
+{
     skip(!m_afterComma);
     if (m_failed)
-        return std::nullopt;
+        return false;
     const int c = peek();
     if (c < 0 && !m_afterComma)
-        return std::nullopt;
+        return false;
 
     // A value that lies wholly in the buffer is decoded from there.
     if (c >= 0) {
-        const char *begin = m_buffer.constData() + m_pos;
-        const char *end = m_buffer.constData() + m_buffer.size();
-        Value value;
+        const char *begin = m_cur;
+        const char *end = m_end;
         if (c == '"') {
             const auto *quote = static_cast<const char *>(std::memchr(begin + 1, '"', std::size_t(end - begin - 1)));
             const char *p = quote ? quote + 1 : end;
@@ -520,12 +555,14 @@ std::optional<Value> ValueReader::next()
                 ++p;
             if (p != end) {
                 if (quote - begin - 1 > MaxValueLength)
-                    return std::nullopt;
-                value.quoted = true;
-                value.text = decodeText(begin + 1, quote - begin - 1);
-                m_pos += p - begin;
+                    return false;
+                if (value) {
+                    value->quoted = true;
+                    decodeInto(value->text, begin + 1, quote - begin - 1);
+                }
+                m_cur = p;
                 takeSeparator();
-                return value;
+                return true;
             }
         } else {
             const char *p = begin;
@@ -533,59 +570,71 @@ std::optional<Value> ValueReader::next()
                 ++p;
             if (p != end) {
                 if (p - begin > MaxValueLength)
-                    return std::nullopt;
-                const char *first = begin;
-                const char *last = p;
-                while (first != last && isAsciiSpace(*first))
-                    ++first;
-                while (last != first && isAsciiSpace(last[-1]))
-                    --last;
-                value.text = decodeText(first, last - first);
-                m_pos += p - begin;
+                    return false;
+                if (value) {
+                    const char *first = begin;
+                    const char *last = p;
+                    while (first != last && isAsciiSpace(*first))
+                        ++first;
+                    while (last != first && isAsciiSpace(last[-1]))
+                        --last;
+                    value->quoted = false;
+                    decodeInto(value->text, first, last - first);
+                }
+                m_cur = p;
                 takeSeparator();
-                return value;
+                return true;
             }
         }
     }
 
+    // A value that runs on into the next buffer, or at the end of the file.
     QByteArray bytes;
-    Value value;
+    bool quoted = false;
     if (c == '"') {
         take();
-        value.quoted = true;
+        quoted = true;
         if (!takeUntil(&bytes, true) || take() != '"')
-            return std::nullopt;
+            return false;
         // Anything between the closing quote and the separator is dropped.
         takeUntil(nullptr, false);
-        value.text = decodeText(bytes);
     } else {
         if (!takeUntil(&bytes, false))
-            return std::nullopt;
-        value.text = decodeText(bytes.trimmed());
+            return false;
+        bytes = bytes.trimmed();
     }
     if (m_failed)
-        return std::nullopt;
+        return false;
+    if (value) {
+        value->quoted = quoted;
+        decodeInto(value->text, bytes.constData(), bytes.size());
+    }
     takeSeparator();
-    return value;
+    return true;
 }
 
-ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet)
+ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet, int record)
 {
     ValueReader reader(device);
     if (reader.atEnd())
         return reader.failed() ? ReadOutcome::Failed : ReadOutcome::Empty;
     const Key key(sheet);
     bool found = false;
+    int matched = 0;
+    bool chosenWhole = false; // the n-th match has been read to its end
+    bool applying = false;
     const std::optional<HistoryFault> fault = forEachRecord(
         reader,
         [&](const Value &meno, const Value &priezvisko, const Value &rocnik) -> PupilSheet * {
-            if (!matches(meno.text, priezvisko.text, rocnik.text, key))
+            applying = false;
+            if (!matches(meno.text, priezvisko.text, rocnik.text, key) || (record > 0 && ++matched != record))
                 return nullptr;
             found = true;
+            applying = true;
             return &sheet;
         },
-        [] {});
-    if (fault)
+        [&] { chosenWhole = chosenWhole || (record > 0 && applying); });
+    if (fault && !chosenWhole)
         return ReadOutcome::Failed;
     return found ? ReadOutcome::Loaded : ReadOutcome::NoMatch;
 }
@@ -640,20 +689,21 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
 
     const PupilFile target = pupilFile(folder, fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
     lastFileName = target.path;
-    QFile file;
-    const bool existed = RegularFile::state(target.nativePath) != RegularFile::State::Missing;
     // Only a regular file is ever appended to: a FIFO would block the window for good,
     // and a device or folder would take the record without keeping it.
-    if (RegularFile::open(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, target.nativePath)
-        != RegularFile::State::Regular) {
+    RegularFile::State state = RegularFile::State::Missing;
+    bool created = false;
+    const int fd = RegularFile::openForAppend(target.nativePath, &state, &created);
+    if (fd < 0) {
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
         return;
     }
-    if (!appendRecord(file, record.bytes)) {
+    if (!appendRecord(fd, record.bytes)) {
         // A file this save created goes again, unless another copy of the program has
         // written into it meanwhile.
-        const bool removable = !existed && file.size() == 0;
-        file.close();
+        struct stat info {};
+        const bool removable = created && ::fstat(fd, &info) == 0 && info.st_size == 0;
+        ::close(fd);
         // A created file always bears the name as built, never a copied one's bytes.
         if (removable)
             QFile::remove(lastFileName);
@@ -662,11 +712,11 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
     }
     // The file stays open until the message has been closed.
     show(sink, MsgKind::Information, TextNo::Saved, TextNo::TitleMessage);
-    file.close();
+    ::close(fd);
 }
 
 void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
-               const Evaluate &evaluate)
+               const Evaluate &evaluate, int record)
 {
     if (!isFileNameHeader(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik)) {
         show(sink, MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning);
@@ -680,7 +730,7 @@ void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, 
         show(sink, MsgKind::Error, TextNo::ReadFailed, TextNo::TitleWarning);
         return;
     }
-    const ReadOutcome outcome = readRecords(file, sheet);
+    const ReadOutcome outcome = readRecords(file, sheet, record);
     file.close();
 
     switch (outcome) {

@@ -11,7 +11,6 @@
 #include "ui/texts/messages.h"
 #include "ui/texts/textnumbers.h"
 
-class QFileDevice;
 class QIODevice;
 
 // The pupil's sheet file: one Windows-1250 text file per pupil in the program folder,
@@ -53,9 +52,9 @@ struct EncodedRecord
 };
 EncodedRecord encodeRecord(const PupilSheet &sheet);
 
-// Appends the bytes in one write; on a failed or short write the file is cut back to its
-// old size. Returns false on failure.
-bool appendRecord(QFileDevice &file, const QByteArray &record);
+// Appends the bytes to the open descriptor in one write under an exclusive lock; on a
+// failed or short write the file is cut back to its old size. Returns false on failure.
+bool appendRecord(int fd, const QByteArray &record);
 
 // One value as the reader sees it: a text (in quotes) or anything else, taken as written.
 struct Value
@@ -84,16 +83,26 @@ public:
     // any sheet file.
     std::optional<Value> next();
 
+    // The same, into value, whose text keeps its storage when it has room; with nullptr the
+    // value is passed over. False where next() gives nullopt; value is then unchanged.
+    bool next(Value *value);
+
     // When the next value is a plain whole number (outside quotes, an optional minus and at
     // most nine digits), takes it into value and returns true; otherwise reads nothing and
     // returns false, and next() reads the value.
     bool takePlainInteger(int &value);
 
 private:
-    int peek();
-    int take();
+    int peek() { return fill() ? static_cast<unsigned char>(*m_cur) : -1; }
+    int take()
+    {
+        const int c = peek();
+        if (c >= 0)
+            ++m_cur;
+        return c;
+    }
     // True when a byte is ready in the buffer, reading the next chunk when it ran out.
-    bool fill() { return m_pos < m_buffer.size() || refill(); }
+    bool fill() { return m_cur != m_end || refill(); }
     bool refill();
     void skip(bool lineEnds);
     bool takeUntil(QByteArray *bytes, bool quoteEnds);
@@ -101,7 +110,9 @@ private:
 
     QIODevice &m_device;
     QByteArray m_buffer;
-    qsizetype m_pos = 0;
+    // The unread part of the buffer.
+    const char *m_cur = nullptr;
+    const char *m_end = nullptr;
     bool m_afterComma = false;
     bool m_failed = false;
 };
@@ -115,7 +126,9 @@ enum class ReadOutcome {
 
 // Reads every record of the device and puts each one that matches the header of the sheet
 // into it, so the last match stays. On Failed the values applied before the fault stay.
-ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet);
+// With a record number n (from 1), only the n-th matching record goes into the sheet, and a
+// fault after it no longer matters: it has been read whole.
+ReadOutcome readRecords(QIODevice &device, PupilSheet &sheet, int record = 0);
 
 // Why the reading of a file stopped before its end.
 enum class RecordFault {
@@ -157,8 +170,9 @@ void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFile
 void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink);
 
 // Reads the sheet's file in folder into the sheet (the header is the key and stays as it
-// is), runs evaluate after a successful read and reports the outcome.
+// is), runs evaluate after a successful read and reports the outcome. The record read is the
+// last one of the pupil, or the pupil's n-th for a record number n (see readRecords).
 void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
-               const Evaluate &evaluate);
+               const Evaluate &evaluate, int record = 0);
 
 } // namespace SheetFile

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/regularfile.h"
 #include "sheetfile/sheetfile.h"
@@ -33,27 +34,43 @@ QString displayName(const QByteArray &nativeName)
 QList<FolderEntry> folderEntries(const QString &folder)
 {
     const QByteArray base = QFile::encodeName(QDir(folder).path()) + '/';
-    QList<FolderEntry> entries;
-    for (const QByteArray &name : RegularFile::entryNames(folder)) {
-        if (endsInTxt(name))
-            entries.append({displayName(name), base + name});
+    // Ordered by name regardless of case, names that differ in case alone as they are;
+    // each name is case-folded once, not again in every comparison.
+    struct Sorted
+    {
+        QString folded;
+        FolderEntry entry;
+    };
+    std::vector<Sorted> sorted;
+    for (const RegularFile::Entry &entry : RegularFile::entries(folder)) {
+        if (!endsInTxt(entry.name))
+            continue;
+        QString name = displayName(entry.name);
+        QString folded = name.toCaseFolded();
+        sorted.push_back({std::move(folded), {std::move(name), base + entry.name, entry.regular}});
     }
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry &a, const FolderEntry &b) {
-        const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a.name < b.name;
+    std::sort(sorted.begin(), sorted.end(), [](const Sorted &a, const Sorted &b) {
+        const int folded = a.folded.compare(b.folded);
+        return folded != 0 ? folded < 0 : a.entry.name < b.entry.name;
     });
+    QList<FolderEntry> entries;
+    entries.reserve(qsizetype(sorted.size()));
+    for (Sorted &item : sorted)
+        entries.append(std::move(item.entry));
     return entries;
 }
 
 PupilFile pupilFile(const QString &folder, const QString &fileName)
 {
-    PupilFile file{QDir(folder).filePath(fileName), QFile::encodeName(QDir(folder).filePath(fileName))};
+    const QDir dir(folder);
+    const QString path = dir.filePath(fileName);
+    PupilFile file{path, QFile::encodeName(path)};
     if (RegularFile::state(file.nativePath) != RegularFile::State::Missing)
         return file;
     const std::optional<QByteArray> codePageName = toCodePage(fileName);
     if (!codePageName)
         return file;
-    const QByteArray copied = QFile::encodeName(QDir(folder).path()) + '/' + *codePageName;
+    const QByteArray copied = QFile::encodeName(dir.path()) + '/' + *codePageName;
     if (copied != file.nativePath && RegularFile::state(copied) != RegularFile::State::Missing)
         file.nativePath = copied;
     return file;

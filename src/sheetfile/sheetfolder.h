@@ -14,6 +14,7 @@ struct FolderEntry
 {
     QString name;          // the name as the teacher reads it
     QByteArray nativePath; // the path as the file system holds it, for opening
+    bool regular = false;  // whether it leads to a regular file
 };
 
 // Every entry of folder whose name ends in ".txt" in any letter case, of whatever kind:

@@ -42,17 +42,19 @@ bool isInstalled(const QString &executableDir, const QString &installedBinDir)
     return !installedBinDir.isEmpty() && canonical(executableDir) == canonical(installedBinDir);
 }
 
-std::optional<QString> programFolder(const Inputs &inputs, QString *error)
+std::optional<QString> programFolder(const Inputs &inputs, QString *error, QString *refused)
 {
-    const auto refuse = [error](const QString &reason) {
+    const auto refuse = [error, refused](const QString &reason, const QString &folder) {
         if (error)
-            *error = reason;
+            *error = reason.arg(QDir::toNativeSeparators(folder));
+        if (refused)
+            *refused = folder;
         return std::nullopt;
     };
     if (!inputs.given.isEmpty()) {
         const QFileInfo info(inputs.given);
         if (!info.isDir())
-            return refuse(u"the folder %1 does not exist."_s.arg(QDir::toNativeSeparators(info.filePath())));
+            return refuse(u"the folder %1 does not exist."_s, info.filePath());
         return info.absoluteFilePath();
     }
     if (!isInstalled(inputs.executableDir, inputs.installedBinDir))
@@ -62,13 +64,14 @@ std::optional<QString> programFolder(const Inputs &inputs, QString *error)
     const QString folder = QDir::cleanPath(fromHome(setting, inputs.homeDir));
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        return refuse(u"%1 is not a folder; move it away or choose another folder."_s.arg(QDir::toNativeSeparators(folder)));
+        return refuse(u"%1 is not a folder; move it away or choose another folder."_s, folder);
     if (!info.exists() && !QDir().mkpath(folder))
-        return refuse(u"the folder %1 cannot be made."_s.arg(QDir::toNativeSeparators(folder)));
+        return refuse(u"the folder %1 cannot be made."_s, folder);
     return folder;
 }
 
-std::optional<QString> programFolder(const QString &given, const QString &executableDir, QString *error)
+std::optional<QString> programFolder(const QString &given, const QString &executableDir, QString *error,
+                                     QString *refused)
 {
     Inputs inputs{given, executableDir, installedBinDir(), QDir::homePath(), {}};
     if (given.isEmpty() && isInstalled(executableDir, inputs.installedBinDir)) {
@@ -77,7 +80,7 @@ std::optional<QString> programFolder(const QString &given, const QString &execut
         if (!settings.contains(folderKey))
             settings.setValue(folderKey, defaultFolder);
     }
-    return programFolder(inputs, error);
+    return programFolder(inputs, error, refused);
 }
 
 QString installedBinDir()

@@ -26,13 +26,14 @@ struct Inputs
 // The folder chosen from inputs. An installed program's folder is the user setting or
 // else ~/Morenda; a setting beginning with "~/" or relative is taken from the home folder.
 // That folder is made when it is missing. A given folder must exist. Nullopt when there is
-// no usable folder, with the reason in *error.
-std::optional<QString> programFolder(const Inputs &inputs, QString *error = nullptr);
+// no usable folder, with the reason in *error and the folder refused in *refused.
+std::optional<QString> programFolder(const Inputs &inputs, QString *error = nullptr, QString *refused = nullptr);
 
 // The same with the rest of the inputs taken from this system and this user: the install
 // prefix of the build, the home folder, and the user setting (written with the default
 // the first time an installed program starts, so that the teacher finds it).
-std::optional<QString> programFolder(const QString &given, const QString &executableDir, QString *error = nullptr);
+std::optional<QString> programFolder(const QString &given, const QString &executableDir, QString *error = nullptr,
+                                     QString *refused = nullptr);
 
 // Whether a program in executableDir is an installed one.
 bool isInstalled(const QString &executableDir, const QString &installedBinDir);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QEvent>
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include "shell/mdlmain.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
+#include "ui/programstyle.h"
+#include "ui/texts/textnumbers.h"
 #include "ui/toolkittexts.h"
 
 namespace {
@@ -125,6 +128,7 @@ int main(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
+    QApplication::setStyle(new ProgramStyle);
     QApplication::setApplicationName(QStringLiteral("Morenda"));
     QApplication::setApplicationVersion(QStringLiteral(MORENDA_VERSION));
     // The desktop entry's name: the desktop shows the entry's icon and name for the window.
@@ -148,16 +152,18 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    QString error;
+    installTestAnswers();
+
+    // Started from the menu there is no terminal to read: the teacher sees a box too.
+    QString error, refused;
     const std::optional<QString> folder = FolderChoice::programFolder(
-        parser.isSet(folderOption) ? parser.value(folderOption) : QString(), QCoreApplication::applicationDirPath(),
-        &error);
+        parser.value(folderOption), QCoreApplication::applicationDirPath(), &error, &refused);
     if (!folder) {
         std::fprintf(stderr, "morenda: %s\n", qUtf8Printable(error));
+        const int text = parser.isSet(folderOption) ? TextNo::FolderMissing : TextNo::FolderNotMade;
+        MessageBoxes::show({MsgKind::Error, text, TextNo::TitleError}, nullptr, QDir::toNativeSeparators(refused));
         return 2;
     }
-
-    installTestAnswers();
     installQuitWhenLoginShown(app);
 
     MdlMain session(*folder);

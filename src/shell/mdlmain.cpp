@@ -7,6 +7,7 @@
 #include "evaluation/evaluation.h"
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/settings.h"
+#include "progress/progresscharts.h"
 #include "sheetfile/frmread.h"
 #include "sheetfile/sheetfile.h"
 #include "ui/frmlimity.h"
@@ -71,6 +72,7 @@ bool MdlMain::Main()
     connect(m_frmMain, &FrmMain::limitsRequested, this, &MdlMain::mnuLimity_Click);
     connect(m_frmMain, &FrmMain::endRequested, this, &MdlMain::cmdEnd_Click);
     connect(m_frmMain, &FrmMain::classOverviewRequested, this, &MdlMain::mnuPrehladTriedy_Click);
+    connect(m_frmMain, &FrmMain::pupilProgressRequested, this, &MdlMain::mnuVyvojZiaka_Click);
     connect(m_frmMain, &FrmMain::aboutRequested, this, &MdlMain::mnuOPrograme_Click);
 
     m_frmLogin = new FrmLogin(*Edit);
@@ -115,6 +117,8 @@ void MdlMain::FrmMain_Unload()
         m_frmLimity->close();
     if (m_frmPrehlad)
         m_frmPrehlad->close();
+    if (m_frmVyvoj)
+        m_frmVyvoj->close();
     if (DBaza)
         DBaza->Disconnect();
     DBaza.reset();
@@ -203,6 +207,9 @@ void MdlMain::mnuPrehladTriedy_Click()
         m_frmPrehlad = new FrmPrehlad(m_frmMain);
         m_frmPrehlad->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_frmPrehlad, &FrmPrehlad::pupilChosen, this, &MdlMain::openPupil);
+        connect(m_frmPrehlad, &FrmPrehlad::pupilProgressRequested, this, [this](const SheetFile::Header &header) {
+            openProgress({header.txtMeno, header.txtPriezvisko, header.txtRocnik});
+        });
     }
     m_frmPrehlad->showClass(*overview, QDir(m_programFolder).dirName());
     m_frmPrehlad->show();
@@ -219,6 +226,53 @@ void MdlMain::openPupil(const SheetFile::Header &header)
     readIntoMainWindow([&](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
         SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
                               evaluate);
+    });
+}
+
+void MdlMain::mnuVyvojZiaka_Click()
+{
+    const PupilSheet sheet = m_frmMain->sheet();
+    openProgress({sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik});
+}
+
+void MdlMain::openProgress(const PupilProgress::Pupil &pupil)
+{
+    if (!m_frmMain || !Edit)
+        return;
+    if (!SheetFile::isFileNameHeader(pupil.meno, pupil.priezvisko, pupil.rocnik)) {
+        MessageBoxes::show({MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning}, m_frmMain);
+        return;
+    }
+    // Read anew each time, so that what was saved since shows too.
+    const SheetFile::PupilFile file =
+        SheetFile::pupilFile(m_programFolder, SheetFile::fileNameFor(pupil.meno, pupil.priezvisko, pupil.rocnik));
+    const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
+        return Edit->LookupMark(title, performance, year);
+    };
+    const PupilProgress::Progress progress = PupilProgress::readProgress(file, pupil, lookup);
+    const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(DBaza->Conn, pupil.rocnik, Edit->LastSql);
+    if (!m_frmVyvoj) {
+        m_frmVyvoj = new FrmVyvoj(m_frmMain);
+        m_frmVyvoj->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_frmVyvoj, &FrmVyvoj::recordChosen, this, &MdlMain::openRecord);
+    }
+    m_frmVyvoj->showProgress(progress, ProgressCharts::progressCharts(progress, limits));
+    m_frmVyvoj->show();
+    m_frmVyvoj->raise();
+    m_frmVyvoj->activateWindow();
+}
+
+void MdlMain::openRecord(const PupilProgress::Pupil &pupil, int record)
+{
+    if (!m_frmMain || !Edit)
+        return;
+    m_frmMain->raise();
+    m_frmMain->activateWindow();
+    // The header as the open dialog fills it.
+    const SheetFile::Header header{pupil.meno.toUpper(), pupil.priezvisko.toUpper(), pupil.rocnik};
+    readIntoMainWindow([&](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
+        SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
+                              evaluate, record);
     });
 }
 

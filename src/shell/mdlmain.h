@@ -9,6 +9,7 @@
 
 #include "limitsdb/clsdbaza.h"
 #include "overview/frmprehlad.h"
+#include "progress/frmvyvoj.h"
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
 #include "sheetfile/frmread.h"
@@ -43,6 +44,7 @@ public:
     FrmRead *frmRead() const { return m_frmRead; }
     FrmLimity *frmLimity() const { return m_frmLimity; }
     FrmPrehlad *frmPrehlad() const { return m_frmPrehlad; }
+    FrmVyvoj *frmVyvoj() const { return m_frmVyvoj; }
 
 private:
     void FrmMain_Load();
@@ -57,6 +59,11 @@ private:
     void mnuLimity_Click(quint8 year);
     void mnuPrehladTriedy_Click();
     void openPupil(const SheetFile::Header &header);
+    void mnuVyvojZiaka_Click();
+    // The progress of the pupil of a header, in its window.
+    void openProgress(const PupilProgress::Pupil &pupil);
+    // One record of a pupil read into the main window, as the Read command reads the last.
+    void openRecord(const PupilProgress::Pupil &pupil, int record);
     // The Read command's read after its header is chosen: into the main window, evaluated.
     void readIntoMainWindow(const std::function<void(PupilSheet &, const SheetFile::Evaluate &)> &read);
     void cmdEnd_Click();
@@ -68,5 +75,6 @@ private:
     QPointer<FrmRead> m_frmRead;
     QPointer<FrmLimity> m_frmLimity;
     QPointer<FrmPrehlad> m_frmPrehlad;
+    QPointer<FrmVyvoj> m_frmVyvoj;
     bool m_mainClosing = false;
 };

@@ -113,6 +113,14 @@ FrmMain::FrmMain(QWidget *parent)
     connect(m_ui->cmdEnd, &QPushButton::clicked, this, &FrmMain::endRequested);
     connect(m_ui->mnuEnd, &QAction::triggered, this, &FrmMain::endRequested);
     connect(m_ui->mnuPrehladTriedy, &QAction::triggered, this, &FrmMain::classOverviewRequested);
+    connect(m_ui->mnuVyvojZiaka, &QAction::triggered, this, &FrmMain::pupilProgressRequested);
+    // A pupil's progress needs the pupil: the entry is there while the header is filled.
+    const auto headerFilled = [this] {
+        m_ui->mnuVyvojZiaka->setEnabled(!m_ui->txtMeno->text().isEmpty() && !m_ui->txtPriezvisko->text().isEmpty()
+                                        && !m_ui->txtRocnik->text().isEmpty());
+    };
+    for (QLineEdit *field : {m_ui->txtMeno, m_ui->txtPriezvisko, m_ui->txtRocnik})
+        connect(field, &QLineEdit::textChanged, this, headerFilled);
     connect(m_mnuOPrograme, &QAction::triggered, this, &FrmMain::aboutRequested);
     const std::array<std::pair<QAction *, quint8>, 5> years = {{
         {m_ui->mnuPiataci, 5},
@@ -222,6 +230,7 @@ void FrmMain::InitMainWindow()
     // The reports' menu, after the menus the layout fixes.
     m_ui->mnuPrehlady->setTitle(LoadText(TextNo::MenuReports));
     m_ui->mnuPrehladTriedy->setText(LoadText(TextNo::MenuClassOverview));
+    m_ui->mnuVyvojZiaka->setText(LoadText(TextNo::MenuPupilProgress));
     nameControls();
 }
 

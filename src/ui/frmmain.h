@@ -48,6 +48,7 @@ signals:
     void limitsRequested(quint8 year); // mnuPiataci (5) to mnuDeviataci (9)
     void endRequested();            // cmdEnd, mnuEnd: the shell asks before closing
     void classOverviewRequested();  // mnuPrehladTriedy
+    void pupilProgressRequested();  // mnuVyvojZiaka, while the header is filled
     void aboutRequested();          // mnuOPrograme
     void unloading();               // the window is closing, whatever closed it
 

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../shell/screenshotsession.h"
 #include "classfolder.h"
-#include "shell/mdlmain.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,11 +23,9 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir dir;
-    const QDir bin(QStringLiteral(MORENDA_BIN_DIR));
     const QDir folder(dir.filePath(u"7.A"_s));
     folder.mkpath(u"."_s);
-    for (const QString &name : {u"morenda.mdb"_s, u"morenda.ini"_s})
-        QFile::copy(bin.filePath(name), folder.filePath(name));
+    Screenshot::copyDemoDatabase(folder.path());
     struct Pupil
     {
         const char16_t *meno, *priezvisko, *rocnik, *performance;
@@ -50,13 +48,8 @@ int main(int argc, char **argv)
     ClassFolder::writeFile(folder.filePath(u"poznámky.txt"_s), "nákup loptičiek");
 
     MdlMain session(folder.path());
-    if (!session.Main()) {
-        qWarning("The copy of the demo database did not open.");
+    if (!Screenshot::start(session))
         return 1;
-    }
-    auto *box = session.frmLogin()->findChild<QLineEdit *>(u"txtPassword"_s);
-    QTest::keyClicks(box, u"telocvik"_s);
-    QTest::keyClick(box, Qt::Key_Return);
     session.frmMain()->findChild<QAction *>(u"mnuPrehladTriedy"_s)->trigger();
     FrmPrehlad *window = session.frmPrehlad();
     if (!window)

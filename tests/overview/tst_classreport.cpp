@@ -159,23 +159,6 @@ void TestClassReport::oneYear()
     QCOMPARE(none.out, csvOf({Header}));
 }
 
-namespace {
-
-// The text of each page of a PDF, through pdftotext (poppler-utils).
-QStringList pdfPages(const QString &path)
-{
-    QProcess process;
-    process.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-} // namespace
-
 void TestClassReport::classPdf()
 {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
@@ -187,7 +170,7 @@ void TestClassReport::classPdf()
     QCOMPARE(run.status, 0);
     QVERIFY(QFile::exists(csv));
 
-    const QStringList pages = pdfPages(pdf);
+    const QStringList pages = ClassFolder::pdfPages(pdf);
     QCOMPARE(pages.size(), 3);
     const QString folderName = QDir(folder()).dirName();
     const QString date = QDate::currentDate().toString(u"d. M. yyyy"_s);
@@ -226,7 +209,7 @@ void TestClassReport::classPdf()
     QVERIFY(toStdout.out.startsWith("%PDF-"));
     const QString copy = out.filePath(u"kopia.pdf"_s);
     QVERIFY(ClassFolder::writeFile(copy, toStdout.out));
-    QCOMPARE(pdfPages(copy), pages);
+    QCOMPARE(ClassFolder::pdfPages(copy), pages);
 }
 
 void TestClassReport::statuses_data()

@@ -229,8 +229,7 @@ void TestPackage::manPages()
 {
     for (const QString &program : programs) {
         const QString page = installed(u"share/man/man1/%1.1.gz"_s.arg(program));
-        QFile file(page);
-        QVERIFY2(file.exists(), qPrintable(page));
+        QVERIFY2(QFile::exists(page), qPrintable(page));
         const Run unpacked = run(u"gzip"_s, {u"-dc"_s, page});
         QCOMPARE(unpacked.exitCode, 0);
         const QString roff = unpacked.out;

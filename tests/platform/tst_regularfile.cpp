@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/regularfile.h"
 
@@ -84,6 +85,26 @@ void TestRegularFile::openByKind()
             file.close();
             // Leave the folder as it was for the next row.
             if (kind == State::Missing)
+                QVERIFY(QFile::remove(full));
+            else
+                QVERIFY(QFile::resize(full, 3));
+        }
+    }
+    {
+        // The same for a descriptor opened to append; only a missing file is made by it.
+        State state = State::Unreadable;
+        bool created = true;
+        const int fd = RegularFile::openForAppend(QFile::encodeName(full), &state, &created);
+        QCOMPARE(state, append);
+        QCOMPARE(fd >= 0, append == State::Regular);
+        QCOMPARE(created, kind == State::Missing && append == State::Regular);
+        if (fd >= 0) {
+            QCOMPARE(::write(fd, "d", 1), ssize_t(1));
+            ::close(fd);
+            QFile file(full);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), created ? QByteArray("d") : QByteArray("abcd"));
+            if (created)
                 QVERIFY(QFile::remove(full));
             else
                 QVERIFY(QFile::resize(full, 3));

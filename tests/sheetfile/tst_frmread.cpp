@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -147,8 +148,13 @@ void TestFrmRead::listsTextFilesOnly()
                                 u"txt"_s, u"a.txt.bak"_s})
         touch(dir.filePath(name));
     QVERIFY(QDir(dir.path()).mkdir(u"folder.txt"_s));
+    // Links count as what they lead to: a file is listed, a folder, nothing or a FIFO is not.
+    QVERIFY(QFile::link(dir.filePath(u"a_b_7.txt"_s), dir.filePath(u"odkaz_b_7.txt"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"folder.txt"_s), dir.filePath(u"odkaz_priečinok_7.txt"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"nikde.txt"_s), dir.filePath(u"odkaz_nikam_7.txt"_s)));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"rura_b_7.txt"_s)).constData(), 0600), 0);
 
-    const QStringList expected{u".skryté.txt"_s, u"a_b_7.txt"_s, u"b.TXT"_s, u"C.Txt"_s};
+    const QStringList expected{u".skryté.txt"_s, u"a_b_7.txt"_s, u"b.TXT"_s, u"C.Txt"_s, u"odkaz_b_7.txt"_s};
     QCOMPARE(SheetFile::listedFileNames(dir.path()), expected);
 
     FrmRead dialog(dir.path());

@@ -167,6 +167,8 @@ private slots:
     void history_data();
     void history();
     void historyKeepsEveryPupilOfASharedFile();
+    void readChosenRecord_data();
+    void readChosenRecord();
     void everyCharacterStoredAsTheConverterWould();
 };
 
@@ -799,6 +801,39 @@ void TestSheetFile::everyCharacterStoredAsTheConverterWould()
     }
     // Every byte but the few the code page leaves undefined stands for a character.
     QVERIFY2(stored >= 250, qPrintable(QString::number(stored)));
+}
+
+void TestSheetFile::readChosenRecord_data()
+{
+    QTest::addColumn<int>("record"); // the pupil's n-th; 0: the last
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("theory"); // what the sheet holds then
+
+    // The pupil's records 1 and 2 with another pupil's between them, then the pupil's third
+    // cut short.
+    QTest::newRow("the first") << 1 << int(SheetFile::ReadOutcome::Loaded) << 1;
+    QTest::newRow("the second, though a later one is cut") << 2 << int(SheetFile::ReadOutcome::Loaded) << 3;
+    QTest::newRow("the cut one") << 3 << int(SheetFile::ReadOutcome::Failed) << -1;
+    QTest::newRow("past the last") << 4 << int(SheetFile::ReadOutcome::Failed) << -1;
+    QTest::newRow("the last, as the Read command") << 0 << int(SheetFile::ReadOutcome::Failed) << 3;
+}
+
+void TestSheetFile::readChosenRecord()
+{
+    QFETCH(int, record);
+    QFETCH(int, outcome);
+    QFETCH(int, theory);
+
+    PupilSheet other = exampleSheet(2);
+    other.txtMeno = u"Iný"_s;
+    QByteArray bytes = recordOf(exampleSheet(1)) + recordOf(other) + recordOf(exampleSheet(3))
+                       + recordOf(exampleSheet(4)).left(90);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    PupilSheet sheet = headerOnly(u"VZOR"_s, u"ŠABLÓNA"_s, u"7"_s);
+    sheet.cmbTeoria = -1;
+    QCOMPARE(int(SheetFile::readRecords(buffer, sheet, record)), outcome);
+    QCOMPARE(sheet.cmbTeoria, theory);
 }
 
 QTEST_APPLESS_MAIN(TestSheetFile)

@@ -2,11 +2,9 @@
 // typed into the login, a sample pupil evaluated, then the main window grabbed.
 //   build/tests/mainwindow_screenshot docs/mainwindow.png
 #include <QApplication>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
-#include "shell/mdlmain.h"
+#include "screenshotsession.h"
 #include "ui/frmmain.h"
 
 using namespace Qt::StringLiterals;
@@ -20,17 +18,8 @@ int main(int argc, char **argv)
         return 2;
     }
     MdlMain session(QStringLiteral(MORENDA_BIN_DIR));
-    if (!session.Main()) {
-        qWarning("The demo database in %s did not open.", MORENDA_BIN_DIR);
+    if (!Screenshot::start(session))
         return 1;
-    }
-    auto *box = session.frmLogin()->findChild<QLineEdit *>(u"txtPassword"_s);
-    QTest::keyClicks(box, u"telocvik"_s);
-    QTest::keyClick(box, Qt::Key_Return);
-    if (session.frmLogin()->isVisible()) {
-        qWarning("The demo password was not accepted.");
-        return 1;
-    }
 
     FrmMain *main = session.frmMain();
     PupilSheet sheet = main->sheet();

@@ -45,11 +45,12 @@ void TestFolderChoice::choice_data()
     QTest::addColumn<QString>("userFolder");
     QTest::addColumn<QString>("expected"); // empty: no folder, errorHas says why
     QTest::addColumn<QString>("errorHas");
+    QTest::addColumn<QString>("refused");  // the folder a refusal names
     const auto row = [](const char *name, const char *given, const char *executableDir, const char *userFolder,
-                        const char *expected, const char *errorHas = "") {
+                        const char *expected, const char *errorHas = "", const char *refused = "") {
         QTest::newRow(name) << QString::fromUtf8(given) << QString::fromUtf8(executableDir)
                             << QString::fromUtf8(userFolder) << QString::fromUtf8(expected)
-                            << QString::fromUtf8(errorHas);
+                            << QString::fromUtf8(errorHas) << QString::fromUtf8(refused);
     };
     row("build folder: its executable's", "", "<build>", "", "<build>");
     row("build folder ignores the user setting", "", "<build>", "<other>", "<build>");
@@ -59,10 +60,10 @@ void TestFolderChoice::choice_data()
     row("installed, setting from ~", "", "<bin>", "~/Škola/TV", "<home>/Škola/TV");
     row("installed, relative setting", "", "<bin>", "skola", "<home>/skola");
     row("installed, --folder wins", "<other>", "<bin>", "~/skola", "<other>");
-    row("--folder that does not exist", "<home>/none", "<bin>", "", "", "does not exist");
-    row("--folder that is a file", "<home>/file", "<build>", "", "", "does not exist");
-    row("installed, setting names a file", "", "<bin>", "~/file", "", "is not a folder");
-    row("installed, folder cannot be made", "", "<bin>", "~/file/sub", "", "cannot be made");
+    row("--folder that does not exist", "<home>/none", "<bin>", "", "", "does not exist", "<home>/none");
+    row("--folder that is a file", "<home>/file", "<build>", "", "", "does not exist", "<home>/file");
+    row("installed, setting names a file", "", "<bin>", "~/file", "", "is not a folder", "<home>/file");
+    row("installed, folder cannot be made", "", "<bin>", "~/file/sub", "", "cannot be made", "<home>/file/sub");
 }
 
 void TestFolderChoice::choice()
@@ -72,6 +73,7 @@ void TestFolderChoice::choice()
     QFETCH(QString, userFolder);
     QFETCH(QString, expected);
     QFETCH(QString, errorHas);
+    QFETCH(QString, refused);
     const auto place = [this](QString path) {
         return path.replace(u"<home>"_s, m_home)
             .replace(u"<build>"_s, m_build)
@@ -83,13 +85,14 @@ void TestFolderChoice::choice()
     file.close();
     const QStringList homeBefore = QDir(m_home).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
-    QString error;
-    const std::optional<QString> folder =
-        FolderChoice::programFolder({place(given), place(executableDir), m_bin, m_home, place(userFolder)}, &error);
+    QString error, refusedFolder;
+    const std::optional<QString> folder = FolderChoice::programFolder(
+        {place(given), place(executableDir), m_bin, m_home, place(userFolder)}, &error, &refusedFolder);
 
     if (expected.isEmpty()) {
         QVERIFY(!folder);
         QVERIFY2(error.contains(errorHas), qPrintable(error));
+        QCOMPARE(refusedFolder, place(refused));
     } else {
         QVERIFY2(folder, qPrintable(error));
         QCOMPARE(*folder, place(expected));

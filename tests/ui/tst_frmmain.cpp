@@ -350,7 +350,16 @@ void TestFrmMain::menus()
     QCOMPARE(mnuPrehlady->title(), u"&Prehľady"_s);
     QCOMPARE(mnuPrehlady->actions().constFirst()->objectName(), u"mnuPrehladTriedy"_s);
     QCOMPARE(mnuPrehlady->actions().constFirst()->text(), u"Prehľad &triedy"_s);
-    QCOMPARE(mnuPomocnik->title(), u"&Pomocník"_s);
+    QCOMPARE(mnuPomocnik->title(), u"P&omocník"_s);
+    // Each menu of the bar opens with an access key of its own.
+    QSet<QChar> keys;
+    for (QAction *item : bar) {
+        const QString title = item->menu()->title();
+        const qsizetype amp = title.indexOf(u'&');
+        QVERIFY2(amp >= 0 && amp + 1 < title.size(), qPrintable(title));
+        keys.insert(title.at(amp + 1).toLower());
+    }
+    QCOMPARE(keys.size(), bar.size());
 
     QStringList menu;
     for (QAction *item : mnuMenu->actions())

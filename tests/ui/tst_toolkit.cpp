@@ -11,12 +11,14 @@
 #include <QTest>
 #include <QTime>
 #include <QTimer>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 
 #include "ui/choicelist.h"
 #include "ui/keypreview.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
+#include "ui/programstyle.h"
 #include "ui/statusbar.h"
 #include "ui/toolkittexts.h"
 
@@ -39,6 +41,7 @@ private slots:
     void pictureControlRemembersEntry();
     void clockAndDatePanels();
     void newTimeRepaintsItsPanelOnly();
+    void programStyleDrawsTheIconsOfItsBase();
     void panelSizesToContents();
     void keyPreviewSeesKeysFirst();
 };
@@ -301,6 +304,28 @@ void TestToolkit::clockAndDatePanels()
     QCOMPARE(date->text(), locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     QVERIFY(timerOf(time)->isActive());
     QVERIFY(timerOf(date)->isActive());
+}
+
+void TestToolkit::programStyleDrawsTheIconsOfItsBase()
+{
+    // The overflow icons come later, but they are the base style's own, at every size.
+    ProgramStyle style;
+    const std::unique_ptr<QStyle> base(QStyleFactory::create(style.baseStyle()->name()));
+    QVERIFY(base);
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_DialogOkButton}) {
+        const QIcon icon = style.standardIcon(which);
+        const QIcon expected = base->standardIcon(which);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes(), expected.availableSizes());
+        for (const int size : {8, 16, 32})
+            QCOMPARE(icon.pixmap(size).toImage(), expected.pixmap(size).toImage());
+        // A copy draws the same.
+        QIcon copy = icon;
+        copy.detach();
+        QCOMPARE(copy.pixmap(16).toImage(), expected.pixmap(16).toImage());
+    }
 }
 
 void TestToolkit::newTimeRepaintsItsPanelOnly()

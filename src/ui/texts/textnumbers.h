@@ -101,11 +101,24 @@ inline constexpr int ReportNotWritten = 282;      // %1: the file
 inline constexpr int ReportNoFolder = 283;        // %1: the folder
 inline constexpr int RecordDamaged = 284;         // %1: the record's number
 
+// A pupil's progress.
+inline constexpr int ProgressCaption = 340;       // window caption, PDF title
+inline constexpr int MenuPupilProgress = 341;
+inline constexpr int ColumnRecord = 342;
+inline constexpr int FileMissing = 343;
+inline constexpr int OtherPupilsLeftOut = 344;    // %1: how many records
+inline constexpr int ReportPupilUsage = 345;      // the usage line of --pupil
+inline constexpr int ReportPupilDescription = 346;
+inline constexpr int ReportPupilWithYear = 347;
 // The help menu and the window about the program.
-inline constexpr int MenuHelp = 245;       // "&Pomocník"
+inline constexpr int MenuHelp = 245;       // "P&omocník" (Alt+P opens "&Prehľady")
 inline constexpr int MenuAbout = 246;      // "&O programe"
 inline constexpr int AboutTitle = 247;     // "O programe"
 inline constexpr int AboutVersion = 248;   // "Verzia %1"
 inline constexpr int AboutFolder = 249;    // "Priečinok programu:"
+
+// The program folder: one given that is not there, or the teacher's that cannot be made.
+inline constexpr int FolderMissing = 250;
+inline constexpr int FolderNotMade = 251;
 
 } // namespace TextNo

@@ -36,6 +36,8 @@ const TextTable &table()
             const int number = line.left(tab).toInt(&ok);
             if (tab < 0 || !ok)
                 qFatal("The text table has a malformed line.");
+            if (t.texts.contains(number))
+                qFatal("The text table holds number %d twice.", number);
             // Taken as stored: some texts end in a blank on purpose.
             t.texts.insert(number, QString::fromUtf8(line.mid(tab + 1)));
             t.first = t.first == 0 ? number : qMin(t.first, number);

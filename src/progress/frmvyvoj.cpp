@@ -1,0 +1,251 @@
+#include "progress/frmvyvoj.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QFileDialog>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "progress/progressdocument.h"
+#include "report/output.h"
+#include "ui/messageboxes.h"
+#include "ui/texts/textnumbers.h"
+#include "ui/texts/texttable.h"
+
+namespace ProgressWindow {
+
+// The records as the table shows them; a line's cells are made only when it is drawn, so a
+// file of many thousand records opens at once.
+class RecordModel final : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRecords(const QList<PupilProgress::Record> *records)
+    {
+        beginResetModel();
+        m_records = records;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() || !m_records ? 0 : int(m_records->size());
+    }
+
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_headers.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || !m_records)
+            return {};
+        return PupilProgress::tableCells(m_records->at(index.row())).value(index.column());
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+            return {};
+        return m_headers.value(section);
+    }
+
+private:
+    const QList<PupilProgress::Record> *m_records = nullptr;
+    const QStringList m_headers = PupilProgress::tableHeaders();
+};
+
+// The charts three to a row, each as the document draws it.
+class ChartsView final : public QWidget
+{
+public:
+    static constexpr int Columns = 3;
+    static constexpr int ChartHeight = 190;
+
+    using QWidget::QWidget;
+
+    void setCharts(const QList<ProgressCharts::Chart> *charts, int records)
+    {
+        m_charts = charts;
+        m_records = records;
+        const int rows = m_charts ? int((m_charts->size() + Columns - 1) / Columns) : 0;
+        setMinimumHeight(rows * ChartHeight);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_charts)
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const qreal width = qreal(this->width()) / Columns;
+        for (qsizetype i = 0; i < m_charts->size(); ++i) {
+            const QRectF cell(width * qreal(i % Columns), qreal(ChartHeight * (i / Columns)), width, ChartHeight);
+            ProgressCharts::draw(painter, cell.adjusted(8, 6, -8, -6), m_charts->at(i), m_records);
+        }
+    }
+
+private:
+    const QList<ProgressCharts::Chart> *m_charts = nullptr;
+    int m_records = 0;
+};
+
+} // namespace ProgressWindow
+
+FrmVyvoj::FrmVyvoj(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_lblZiak(new QLabel(this))
+    , m_splitter(new QSplitter(Qt::Vertical, this))
+    , m_chartsView(new ProgressWindow::ChartsView)
+    , m_grdZaznamy(new QTableView(this))
+    , m_lblProblemy(new QLabel(this))
+    , m_model(new ProgressWindow::RecordModel(this))
+{
+    setObjectName(QStringLiteral("FrmVyvoj"));
+    setWindowTitle(LoadText(TextNo::ProgressCaption));
+    m_lblZiak->setObjectName(QStringLiteral("lblZiak"));
+    QFont heading = m_lblZiak->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.2);
+    m_lblZiak->setFont(heading);
+    m_chartsView->setObjectName(QStringLiteral("grfVyvoj"));
+    m_grdZaznamy->setObjectName(QStringLiteral("grdZaznamy"));
+    m_lblProblemy->setObjectName(QStringLiteral("lblProblemy"));
+    m_lblProblemy->setWordWrap(true);
+    m_lblProblemy->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *cmdUlozitCsv = new QPushButton(LoadText(TextNo::OverviewSaveCsv), this);
+    cmdUlozitCsv->setObjectName(QStringLiteral("cmdUlozitCsv"));
+    auto *cmdUlozitPdf = new QPushButton(LoadText(TextNo::OverviewSavePdf), this);
+    cmdUlozitPdf->setObjectName(QStringLiteral("cmdUlozitPdf"));
+    auto *cmdTlacit = new QPushButton(LoadText(TextNo::OverviewPrint), this);
+    cmdTlacit->setObjectName(QStringLiteral("cmdTlacit"));
+
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(m_lblZiak, 1);
+    tools->addWidget(cmdUlozitCsv);
+    tools->addWidget(cmdUlozitPdf);
+    tools->addWidget(cmdTlacit);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(m_chartsView);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_splitter->addWidget(scroll);
+    m_splitter->addWidget(m_grdZaznamy);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_lblProblemy);
+
+    m_grdZaznamy->setModel(m_model);
+    m_grdZaznamy->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grdZaznamy->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grdZaznamy->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grdZaznamy->verticalHeader()->hide();
+    m_grdZaznamy->verticalHeader()->setDefaultSectionSize(m_grdZaznamy->fontMetrics().height() + 6);
+    m_grdZaznamy->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    resize(1100, 760);
+
+    // Activated is a double click and Enter alike.
+    connect(m_grdZaznamy, &QTableView::activated, this, &FrmVyvoj::chooseRow);
+    connect(cmdUlozitCsv, &QPushButton::clicked, this, &FrmVyvoj::saveCsv);
+    connect(cmdUlozitPdf, &QPushButton::clicked, this, &FrmVyvoj::savePdf);
+    connect(cmdTlacit, &QPushButton::clicked, this, &FrmVyvoj::print);
+}
+
+FrmVyvoj::~FrmVyvoj() = default;
+
+void FrmVyvoj::showProgress(const PupilProgress::Progress &progress, const QList<ProgressCharts::Chart> &charts)
+{
+    m_progress = progress;
+    m_charts = charts;
+    setWindowTitle(ProgressDocument::title(m_progress));
+    m_lblZiak->setText(ProgressDocument::pupilLine(m_progress));
+    m_model->setRecords(&m_progress.records);
+    m_chartsView->setCharts(&m_charts, int(m_progress.records.size()));
+    // Two rows of charts in sight, the table below them; the rest of the charts scroll.
+    const int chartRows = int(qMin<qsizetype>(2, (m_charts.size() + ProgressWindow::ChartsView::Columns - 1)
+                                                      / ProgressWindow::ChartsView::Columns));
+    const int chartsHeight = chartRows * ProgressWindow::ChartsView::ChartHeight + 8;
+    // Before the window is first shown, the splitter has no height of its own yet.
+    const int total = qMax(m_splitter->height(), height() - 80);
+    m_splitter->setSizes({chartsHeight, qMax(120, total - chartsHeight)});
+    // Columns sized by the header and the first lines, not by every one of many records.
+    QHeaderView *header = m_grdZaznamy->horizontalHeader();
+    header->setResizeContentsPrecision(20);
+    header->resizeSections(QHeaderView::ResizeToContents);
+
+    const QStringList problems = PupilProgress::problems(m_progress);
+    m_lblProblemy->setText(problems.join(u'\n'));
+    m_lblProblemy->setVisible(!problems.isEmpty());
+}
+
+void FrmVyvoj::chooseRow(const QModelIndex &index)
+{
+    if (index.isValid())
+        emit recordChosen(m_progress.pupil, m_progress.records.at(index.row()).number);
+}
+
+void FrmVyvoj::saveCsv()
+{
+    const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSaveCsv), QString(),
+                                                      QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty())
+        exportCsv(path);
+}
+
+void FrmVyvoj::savePdf()
+{
+    const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSavePdf), QString(),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        exportPdf(path);
+}
+
+bool FrmVyvoj::exportCsv(const QString &path)
+{
+    const bool written = ReportOutput::write(path, PupilProgress::progressCsv(m_progress));
+    exported(written, path);
+    return written;
+}
+
+bool FrmVyvoj::exportPdf(const QString &path)
+{
+    const QByteArray pdf = ProgressDocument::pdf({m_progress, m_charts, QDate::currentDate()});
+    const bool written = !pdf.isEmpty() && ReportOutput::write(path, pdf);
+    exported(written, path);
+    return written;
+}
+
+void FrmVyvoj::exported(bool written, const QString &path)
+{
+    if (!written)
+        MessageBoxes::show({MsgKind::Error, TextNo::ReportNotWritten, TextNo::TitleError}, this, path);
+}
+
+void FrmVyvoj::print()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ProgressDocument::print(printer, {m_progress, m_charts, QDate::currentDate()});
+}

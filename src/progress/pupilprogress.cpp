@@ -1,0 +1,182 @@
+#include "progress/pupilprogress.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "evaluation/sheetlists.h"
+#include "platform/regularfile.h"
+#include "report/csv.h"
+#include "report/pupilnames.h"
+#include "sheetfile/readchoice.h"
+#include "ui/texts/textnumbers.h"
+#include "ui/texts/texttable.h"
+
+using namespace Qt::StringLiterals;
+
+namespace PupilProgress {
+
+namespace {
+
+FileFault faultOf(RegularFile::State state)
+{
+    switch (state) {
+    case RegularFile::State::Regular:
+        return FileFault::None;
+    case RegularFile::State::Missing:
+        return FileFault::Missing;
+    case RegularFile::State::NotRegular:
+        return FileFault::NotRegular;
+    case RegularFile::State::Unreadable:
+        break;
+    }
+    return FileFault::Unreadable;
+}
+
+} // namespace
+
+QString reason(FileFault fault)
+{
+    switch (fault) {
+    case FileFault::None:
+        break;
+    case FileFault::Missing:
+        return LoadText(TextNo::FileMissing);
+    case FileFault::NotRegular:
+        return LoadText(TextNo::FileNotRegular);
+    case FileFault::Unreadable:
+        return LoadText(TextNo::FileUnreadable);
+    }
+    return QString();
+}
+
+std::optional<Pupil> pupilOfFileName(const QString &fileName)
+{
+    const std::optional<SheetFile::Header> header = SheetFile::headerFromFileName(fileName);
+    if (!header)
+        return std::nullopt;
+    return Pupil{header->txtMeno, header->txtPriezvisko, header->txtRocnik};
+}
+
+Progress readProgress(const SheetFile::PupilFile &pupilFile, const Pupil &pupil, const Evaluation::MarkLookup &lookup)
+{
+    Progress progress;
+    progress.pupil = pupil;
+    progress.fileName = QFileInfo(pupilFile.path).fileName();
+
+    QFile file;
+    progress.fileFault = faultOf(RegularFile::open(file, QIODevice::ReadOnly, pupilFile.nativePath));
+    if (progress.fileFault != FileFault::None)
+        return progress;
+    SheetFile::RecordHistory history = SheetFile::readHistory(file);
+    file.close();
+    if (history.records.isEmpty() && history.fault && history.fault->reason == SheetFile::RecordFault::Unreadable) {
+        progress.fileFault = FileFault::Unreadable;
+        return progress;
+    }
+    progress.fault = history.fault;
+
+    // A pupil's records repeat disciplines and often performances.
+    const Evaluation::MarkLookup cached = Evaluation::cachedLookup(lookup);
+    progress.records.reserve(history.records.size());
+    for (PupilSheet &stored : history.records) {
+        if (!SheetFile::isRecordOf(stored, pupil.meno, pupil.priezvisko, pupil.rocnik)) {
+            ++progress.otherPupilsRecords;
+            continue;
+        }
+        Evaluation::RecordEvaluation evaluation = Evaluation::EvaluateRecord(stored, cached);
+        Record record;
+        record.number = int(progress.records.size()) + 1;
+        record.stored = std::move(stored);
+        record.evaluated = std::move(evaluation.sheet);
+        record.athleticsError = evaluation.athleticsError;
+        progress.records.append(std::move(record));
+    }
+    return progress;
+}
+
+QStringList problems(const Progress &progress)
+{
+    const QString prefix = progress.fileName + u": "_s;
+    QStringList lines;
+    if (progress.fileFault != FileFault::None)
+        lines.append(prefix + reason(progress.fileFault));
+    if (progress.fault) {
+        const QString reason = progress.fault->reason == SheetFile::RecordFault::Unreadable
+                                   ? LoadText(TextNo::FileUnreadable)
+                                   : LoadText(TextNo::RecordDamaged).arg(progress.fault->record);
+        lines.append(prefix + reason);
+    }
+    if (progress.otherPupilsRecords > 0)
+        lines.append(prefix + LoadText(TextNo::OtherPupilsLeftOut).arg(progress.otherPupilsRecords));
+    return lines;
+}
+
+AthleticsRow athleticsRow(const Record &record, int row)
+{
+    static const QStringList disciplines = SheetLists::athletics();
+    const auto r = size_t(row);
+    return {SheetLists::entry(disciplines, record.stored.cmbAtl[r]), record.stored.txtAtl[r],
+            record.evaluated.txtAtlResult[r]};
+}
+
+QStringList csvHeaders()
+{
+    QStringList headers{LoadText(TextNo::ColumnRecord), LoadText(153), LoadText(154), LoadText(155)};
+    for (int row = 1; row <= RowsPerArea; ++row) {
+        const QString number = u' ' + QString::number(row);
+        headers << LoadText(159) + number << LoadText(160) + number << LoadText(163) + number;
+    }
+    return headers + ReportText::areaHeaders();
+}
+
+QStringList csvFields(const Record &record)
+{
+    const PupilSheet &s = record.evaluated;
+    QStringList fields{QString::number(record.number), ReportText::displayName(record.stored.txtMeno),
+                       ReportText::displayName(record.stored.txtPriezvisko), record.stored.txtRocnik};
+    for (int row = 0; row < RowsPerArea; ++row) {
+        const AthleticsRow athletics = athleticsRow(record, row);
+        fields << athletics.discipline << athletics.performance << athletics.mark;
+    }
+    return fields + ReportText::areaFields(s);
+}
+
+QByteArray progressCsv(const Progress &progress)
+{
+    Csv::Writer csv;
+    csv.addLine(csvHeaders());
+    for (const Record &record : progress.records)
+        csv.addLine(csvFields(record));
+    return csv.bytes();
+}
+
+QStringList tableHeaders()
+{
+    const QStringList areas = ReportText::areaHeaders();
+    QStringList headers{LoadText(TextNo::ColumnRecord)};
+    for (int row = 1; row <= RowsPerArea; ++row)
+        headers << areas.constFirst() + u' ' + QString::number(row);
+    return headers + areas;
+}
+
+QStringList tableCells(const Record &record, bool twoLines)
+{
+    QStringList cells{QString::number(record.number)};
+    for (int row = 0; row < RowsPerArea; ++row) {
+        const AthleticsRow athletics = athleticsRow(record, row);
+        QString cell = athletics.discipline;
+        if (!athletics.performance.isEmpty())
+            cell += (cell.isEmpty() ? QString() : twoLines ? u"\n"_s : u": "_s) + athletics.performance;
+        if (!athletics.mark.isEmpty())
+            cell += u" → "_s + athletics.mark;
+        cells << cell;
+    }
+    return cells + ReportText::areaFields(record.evaluated);
+}
+
+QString displayName(const Pupil &pupil)
+{
+    return ReportText::displayName(pupil.meno.toLower()) + u' ' + ReportText::displayName(pupil.priezvisko.toLower());
+}
+
+} // namespace PupilProgress

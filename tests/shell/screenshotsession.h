@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include "shell/mdlmain.h"
+
+// What the programs that make the pictures in docs/ share: a folder with a copy of the demo
+// database, and the real program started on a folder with the demo password typed.
+namespace Screenshot {
+
+// The demo database and its settings from the build's bin folder, copied into folder.
+inline void copyDemoDatabase(const QString &folder)
+{
+    const QDir bin(QStringLiteral(MORENDA_BIN_DIR));
+    for (const QString &name : {QStringLiteral("morenda.mdb"), QStringLiteral("morenda.ini")})
+        QFile::copy(bin.filePath(name), QDir(folder).filePath(name));
+}
+
+// Starts the session's program and logs in; false, with the reason, when either fails.
+inline bool start(MdlMain &session)
+{
+    if (!session.Main()) {
+        qWarning("The demo database in %s did not open.", qPrintable(session.programFolder()));
+        return false;
+    }
+    auto *box = session.frmLogin()->findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+    QTest::keyClicks(box, QStringLiteral("telocvik"));
+    QTest::keyClick(box, Qt::Key_Return);
+    if (session.frmLogin()->isVisible()) {
+        qWarning("The demo password was not accepted.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace Screenshot
