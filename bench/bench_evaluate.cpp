@@ -1,5 +1,5 @@
 // One Evaluate of a sheet with five athletics performances (five mark lookups) against the
-// demo database, and one mark lookup in a limit table of 5,000 rows.
+// demo database, and one mark lookup in a limit table of the demo and in one of 5,000 rows.
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +67,32 @@ void BM_EvaluateDemoDatabase(benchmark::State &state)
     db.Disconnect();
 }
 
+// Looks the first athletics discipline up on an open connection, again and again.
+void lookUp(benchmark::State &state, ClsDBaza &db, const QString &year, double performance, quint8 expected)
+{
+    const QString title = SheetLists::entry(SheetLists::athletics(), 0);
+    QString lastSql;
+    std::optional<quint8> mark;
+    for (auto _ : state) {
+        mark = LimitsDb::LookupMark(db.Conn, title, year, performance, lastSql);
+        benchmark::DoNotOptimize(mark);
+    }
+    if (mark != expected)
+        state.SkipWithError("the lookup did not find the mark its row holds");
+    db.Disconnect();
+}
+
+void BM_LookupMarkDemo(benchmark::State &state)
+{
+    const QString folder = QStringLiteral(MORENDA_BIN_DIR);
+    ClsDBaza db(folder, DbSettings::load(folder));
+    if (!db.Connect()) {
+        state.SkipWithError("the demo database in the bin folder does not open");
+        return;
+    }
+    lookUp(state, db, QStringLiteral("7"), 9.8, 2);
+}
+
 void BM_LookupMark5000Rows(benchmark::State &state)
 {
     // 5,000 rows of one discipline in narrow bands that do not overlap.
@@ -89,23 +115,16 @@ void BM_LookupMark5000Rows(benchmark::State &state)
         state.SkipWithError("the 5,000-row database does not open");
         return;
     }
-    const QString title = SheetLists::entry(SheetLists::athletics(), 0);
-    QString lastSql;
-    std::optional<quint8> mark;
-    for (auto _ : state) {
-        mark = LimitsDb::LookupMark(db.Conn, title, QStringLiteral("5"), 504.95, lastSql);
-        benchmark::DoNotOptimize(mark);
-    }
-    if (mark != quint8(5))
-        state.SkipWithError("the lookup did not find the last band");
-    db.Disconnect();
+    lookUp(state, db, QStringLiteral("5"), 504.95, 5); // the last band
 }
 
 BENCHMARK(BM_EvaluateDemoDatabase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupMarkDemo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupMark5000Rows)->Unit(benchmark::kMicrosecond);
 
 const bool figures =
     Bench::addFigure(Bench::withinBudget("Evaluate, five lookups, demo database", "BM_EvaluateDemoDatabase", 2e-3, 0.5))
+    && Bench::addFigure(Bench::withinBudget("LookupMark, demo table", "BM_LookupMarkDemo", 100e-6, 0.5))
     && Bench::addFigure(Bench::withinBudget("LookupMark, 5,000-row table", "BM_LookupMark5000Rows", 2e-3));
 
 } // namespace

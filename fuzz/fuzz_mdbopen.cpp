@@ -1,5 +1,7 @@
-// Any bytes as morenda.mdb in the program folder: connecting, a mark lookup, the password
-// table and the limits-window query either work or fail, and never crash or hang.
+// Any bytes as morenda.mdb in the program folder: connecting (which reads the catalog and
+// the program's tables: rows and their flags, moved rows, columns, long values), a mark
+// lookup, the password table, the limits-window query and other queries either work or
+// fail, and never crash or hang.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -71,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
         LimitsDb::limitColumns(db.Conn, 5, 0, lastSql, &error);
+        // The other comparisons, and a table only a query reads.
+        Adodb::Recordset other;
+        other.Open(QStringLiteral("SELECT * FROM [LimityPiataci] WHERE Znamka <> 3 AND Od < 50 AND Do > -1.5e1 "
+                                  "AND Disciplina > 'A'"),
+                   db.Conn);
+        Adodb::Recordset teachers;
+        teachers.Open(QStringLiteral("SELECT * FROM Ziaci;"), db.Conn);
         db.Disconnect();
     }
     return 0;

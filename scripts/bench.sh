@@ -42,7 +42,7 @@ else
     echo "Xvfb is not installed: start-up is measured offscreen only (the xcb figures say NOT MEASURED)."
 fi
 
-for bench in morenda_bench_sheetfile morenda_bench_evaluate morenda_bench_startup morenda_bench_actions \
+for bench in morenda_bench_sheetfile morenda_bench_evaluate morenda_bench_database morenda_bench_startup morenda_bench_actions \
     morenda_bench_overview morenda_bench_progress; do
     if [ ! -x "$build/bin/$bench" ]; then
         echo "$bench: not built (a part it measures is missing)" >&2

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
     build-essential cmake pkg-config ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
-    libmdb3 libmdbsql3 mdbtools-dev mdbtools
+    mdbtools
     libcsv-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     qt6-translations-l10n

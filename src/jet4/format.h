@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QtEndian>
 #include <QtGlobal>
 
@@ -61,6 +62,14 @@ inline void append32(QByteArray &bytes, quint32 value)
     char raw[4];
     qToLittleEndian(value, raw);
     bytes.append(raw, 4);
+}
+
+// Says why something cannot be read, when the caller asks: false, with the reason in *why.
+inline bool fail(QString *why, const QString &text)
+{
+    if (why)
+        *why = text;
+    return false;
 }
 
 } // namespace Jet4

@@ -23,12 +23,15 @@ int slotSize(const ColumnDef &column)
 
 } // namespace
 
-bool RowView::parse(QByteArrayView row, bool hasOffsetTable)
+bool RowView::parse(QByteArrayView row, const QList<ColumnDef> &columns)
 {
     m_row = row;
     if (row.size() < 2)
         return false;
     m_columns = get16(row, 0);
+    const bool hasOffsetTable = std::any_of(columns.cbegin(), columns.cend(), [this](const ColumnDef &c) {
+        return !c.fixed() && c.number < m_columns;
+    });
     const int size = int(row.size());
     m_maskStart = size - maskSize(m_columns);
     m_varCount = 0;
@@ -84,19 +87,22 @@ RowView::Field RowView::field(const ColumnDef &column, QByteArrayView *bytes) co
 }
 
 QByteArray encodeRow(const QList<ColumnDef> &columns, const QList<std::optional<QByteArray>> &values,
-                     int heldColumns, bool offsetTable)
+                     int heldColumns)
 {
     QByteArray row;
     append16(row, quint16(heldColumns));
     int fixedEnd = 0;
     int varCount = 0;
+    bool offsetTable = false;
     for (const ColumnDef &c : columns) {
         if (c.number >= heldColumns)
             continue;
-        if (c.fixed())
+        if (c.fixed()) {
             fixedEnd = std::max(fixedEnd, c.fixedOffset + slotSize(c));
-        else
+        } else {
             varCount = std::max(varCount, c.varIndex + 1);
+            offsetTable = true;
+        }
     }
     row.append(QByteArray(fixedEnd, '\0'));
     QByteArray mask(maskSize(heldColumns), '\0');

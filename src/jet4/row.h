@@ -13,9 +13,9 @@
 //                 are not in rows written before);
 //   fixed area    each fixed column at 2 + its fixed offset, NULL ones too;
 //   variable data the values of the variable columns, back to back;
-//   offset table  only in tables with variable columns: the end of the variable data,
-//                 the start of each variable column from the last to the first, and their
-//                 number, 2 bytes each;
+//   offset table  only when the row holds a variable column: the end of the variable
+//                 data, the start of each variable column from the last to the first, and
+//                 their number, 2 bytes each;
 //   null mask     (columns + 7) / 8 bytes, bit n set when column number n has a value.
 // A column is found by its number, fixed offset and variable index, never by its place in
 // the definition: a deleted column leaves a gap in the numbers and its bytes in the rows.
@@ -25,8 +25,10 @@ class RowView
 {
 public:
     // False when the row does not hold together: too short for its own column count and
-    // null mask, or with variable offsets outside the row or running backwards.
-    bool parse(QByteArrayView row, bool hasOffsetTable);
+    // null mask, or with variable offsets outside the row or running backwards. `columns`
+    // are the table's: whether the row holds a variable one says if it has an offset table
+    // (a row written before the table's first variable column was added has none).
+    bool parse(QByteArrayView row, const QList<ColumnDef> &columns);
 
     int columnCount() const { return m_columns; }
     // The column's bit in the null mask: false also for a column the row does not hold.
@@ -49,8 +51,8 @@ private:
 // A value for each entry of `columns` (the table's columns with deleted ones included, in
 // any order): the fixed slot or the variable data; nullopt for NULL, and for a Yes/No
 // column nullopt for No and any bytes for Yes. The row holds the columns numbered below
-// heldColumns; offsetTable says whether the table has variable columns.
+// heldColumns.
 QByteArray encodeRow(const QList<ColumnDef> &columns, const QList<std::optional<QByteArray>> &values,
-                     int heldColumns, bool offsetTable);
+                     int heldColumns);
 
 } // namespace Jet4

@@ -34,7 +34,8 @@ constexpr int TypeField = 0;
 constexpr int NumberField = 5;
 constexpr int VarIndexField = 7;
 constexpr int NumberAgainField = 9;
-constexpr int SortOrderField = 11;
+constexpr int SortOrderField = 11; // Numeric: its precision, then at 12 its scale
+constexpr int ScaleField = 12;
 constexpr int FlagsField = 15;
 constexpr int ExtraFlagsField = 16;
 constexpr int FixedOffsetField = 21;
@@ -48,12 +49,6 @@ constexpr quint8 PrimaryKeyIndex = 0x01;
 // Counts no table comes near: Access allows 255 columns and 32 indexes.
 constexpr quint32 MaxIndexes = 256;
 
-bool fail(QString *why, const QString &text)
-{
-    if (why)
-        *why = text;
-    return false;
-}
 
 void appendName(QByteArray &out, const QString &name)
 {
@@ -209,6 +204,7 @@ std::optional<TableDef> decodeTableDef(QByteArrayView content, QString *why)
         c.number = get16(d, NumberField);
         c.varIndex = get16(d, VarIndexField);
         c.sortOrder = get16(d, SortOrderField);
+        c.scale = byteAt(d, ScaleField);
         c.flags = byteAt(d, FlagsField);
         c.extraFlags = byteAt(d, ExtraFlagsField);
         c.fixedOffset = get16(d, FixedOffsetField);

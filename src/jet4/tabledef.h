@@ -57,6 +57,7 @@ struct ColumnDef
     quint8 flags = 0;
     quint8 extraFlags = 0;
     quint16 sortOrder = 0;   // Text and Memo
+    quint8 scale = 0;        // Numeric: digits after the decimal point
 
     bool fixed() const { return flags & FixedLengthColumn; }
 };

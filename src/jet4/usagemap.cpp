@@ -8,12 +8,6 @@ namespace Jet4 {
 
 namespace {
 
-bool fail(QString *why, const QString &text)
-{
-    if (why)
-        *why = text;
-    return false;
-}
 
 // Appends the pages of a bitmap that starts at page `first`; false on a page past the file.
 bool addBitmapPages(QByteArrayView bitmap, quint64 first, quint32 pageCount, QList<quint32> &pages, QString *why)

@@ -168,6 +168,17 @@ QVariant decodeFixed(quint8 type, QByteArrayView bytes)
     }
 }
 
+QVariant decodeNumeric(QByteArrayView bytes, int scale)
+{
+    if (bytes.size() < fixedSize(NumericType))
+        return {};
+    double value = 0;
+    for (int word = 0; word < 4; ++word)
+        value += double(get32(bytes, 13 - 4 * word)) * std::ldexp(1.0, 32 * word);
+    value /= std::pow(10.0, scale);
+    return QVariant((byteAt(bytes, 0) & 0x80) ? -value : value);
+}
+
 std::optional<LongValue> decodeLongValue(QByteArrayView field)
 {
     if (field.size() < LongValueHeaderSize)
@@ -192,6 +203,14 @@ std::optional<LongValue> decodeLongValue(QByteArrayView field)
     default:
         return std::nullopt;
     }
+}
+
+QByteArray encodeLongValueReference(LongValueKind kind, quint32 length, quint32 pointer)
+{
+    QByteArray out(LongValueHeaderSize, '\0');
+    put32(out, 0, length | quint32(kind) << 24);
+    put32(out, 4, pointer);
+    return out;
 }
 
 QByteArray encodeInlineLongValue(QByteArrayView data)

@@ -28,6 +28,9 @@ int fixedSize(quint8 type);
 // and Currency as double, Date/Time as QDateTime (UTC, no zone of its own), a GUID as its
 // text in braces; any other type as its bytes. A null QVariant when the bytes are too few.
 QVariant decodeFixed(quint8 type, QByteArrayView bytes);
+// A Numeric (Decimal) value as a double: a sign byte, then a 128-bit whole number in four
+// 32-bit little-endian words, the most significant first, divided by 10^scale.
+QVariant decodeNumeric(QByteArrayView bytes, int scale);
 
 // Memo and OLE values are "long values": 12 bytes in the row, the length with the kind in
 // its top two bits, a pointer to a row elsewhere and 4 unused bytes; an inline value follows
@@ -43,5 +46,13 @@ struct LongValue
 };
 std::optional<LongValue> decodeLongValue(QByteArrayView field);
 QByteArray encodeInlineLongValue(QByteArrayView data);
+// The 12 bytes of a long value kept in other rows: OneRow, or RowChain where each row
+// starts with the pointer to the next one (0 in the last).
+QByteArray encodeLongValueReference(LongValueKind kind, quint32 length, quint32 pointer);
+// What Access keeps in the row itself, and what one row elsewhere holds at most.
+inline constexpr int MaxInlineLongValue = 64;
+inline constexpr int MaxLongValueRow = 4076;
+// Pages holding the rows of long values carry this in place of an owning table.
+inline constexpr quint32 LongValuePageOwner = 0x4C41564C; // "LVAL"
 
 } // namespace Jet4

@@ -12,13 +12,37 @@
 // A small stand-in for the database component the program was written against: one
 // connection to a Jet 4 .mdb file and forward-only, read-only record sets of a query.
 // Only the operations the program uses exist. Everything is synchronous.
+//
+// Queries are of one small dialect:
+//   SELECT * FROM table [WHERE column op literal {AND column op literal}] [;]
+// with op one of = <> < <= > >=, a literal a number ("." for the decimal point) or a text
+// in single quotes ('' for a quote), names plain or in brackets, keywords in any case.
+// Conditions compare as Access does: texts without regard to case or to blanks at their
+// end, numbers as numbers (a Single column's value widened to a double), a NULL field
+// matching nothing, and a text compared with a number is an error.
 namespace Adodb {
+
+// Why an open failed, for the teacher's message.
+enum class Cause {
+    None,
+    NoFile,         // no database file at the path
+    NotAFile,       // a folder, FIFO or device in its place
+    Unreadable,     // there, but it cannot be read
+    NotJet4,        // not an Access 2000 database, or cut short
+    Encrypted,      // its pages are encrypted
+    WrongPassword,  // the database password does not match
+    WrongAccount,   // a user other than the default account
+    DamagedCatalog, // the list of tables cannot be read
+    DamagedTable,   // Error::object names the table
+};
 
 struct Error
 {
     qint32 number = 0; // 0: no error
     QString source;
     QString description;
+    Cause cause = Cause::None;
+    QString object{}; // the table a failure is about, if any
 };
 
 enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
@@ -36,6 +60,9 @@ constexpr qint32 ConnectionClosed = 3709;    // query on a closed connection
 constexpr qint32 QueryFailed = 3131;         // query does not parse
 constexpr qint32 NoSuchTable = 3078;         // query names a table that is not there
 constexpr qint32 NoSuchColumn = 3265;        // query names a column that is not there
+constexpr qint32 TypeMismatch = 3464;        // a condition compares a text with a number
+constexpr qint32 NotAFile = 3044;            // a folder or device where the file should be
+constexpr qint32 CannotOpen = 3051;          // the file is there but cannot be read
 } // namespace ErrorNumber
 
 class Recordset;
@@ -49,8 +76,12 @@ public:
     ~Connection();
 
     int State() const;
+    // The tables Open reads and checks at once (names in any case); a damaged one makes the
+    // open fail, a missing one does not. Any other table is read when a query first needs it.
+    void setTablesReadAtOpen(const QStringList &names);
     // connectionString names the file with "dbq=<path>". Fails (false, lastError) when the
-    // file is missing, is no Jet 4 database, is damaged, or its password is not `password`.
+    // file is missing, is no Jet 4 database, its password is not `password`, or its catalog
+    // or one of the tables read at open is damaged.
     bool Open(const QString &connectionString, const QString &userId, const QString &password,
               long options = -1);
     void Close();
@@ -59,6 +90,7 @@ public:
 private:
     friend class Recordset;
     std::unique_ptr<ConnectionPrivate> m_d;
+    QStringList m_readAtOpen;
     Error m_error;
 };
 
@@ -69,8 +101,9 @@ public:
     Recordset() = default;
 
     int State() const;
-    // Runs the query text on the open connection. Fails (false, lastError) on a closed
-    // connection, a query that does not parse, or a missing table or column.
+    // Runs the query text on the open connection. Fails (false, lastError) on a closed or
+    // changed file, a query that does not parse, a missing or damaged table, a missing
+    // column, or a condition comparing a text with a number.
     bool Open(const QString &source, Connection &activeConnection, int cursorType = 3,
               int lockType = 3, long options = -1);
     Error lastError() const;
@@ -79,7 +112,8 @@ public:
     void MoveNext(); // stays at the end once there
     int fieldCount() const;
     // nullopt: no such column, or no current row; a null QVariant: the field is NULL.
-    // Text comes as QString, whole numbers as int, numbers with fraction as double.
+    // Text and Memo come as QString, whole numbers as int, numbers with fraction and
+    // Currency as double, Yes/No as bool, Date/Time as QDateTime, other types as bytes.
     std::optional<QVariant> Fields(const QString &name) const;
     std::optional<QVariant> Fields(int position) const; // column order of the table
 

@@ -1,11 +1,48 @@
 #include "limitsdb/clsdbaza.h"
 
+#include "limitsdb/limittables.h"
+#include "ui/texts/textnumbers.h"
+#include "ui/texts/texttable.h"
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The detail of message 182 for a failed open: a text number and what fills its %1.
+ClsDBaza::Failure failureOf(const Adodb::Error &error, const DbSettings &settings, const QString &folder)
+{
+    switch (error.cause) {
+    case Adodb::Cause::None:
+        break;
+    case Adodb::Cause::NoFile:
+        return {TextNo::DetailNoDatabase, folder};
+    case Adodb::Cause::NotAFile:
+        return {TextNo::DetailDatabaseNotAFile, {}};
+    case Adodb::Cause::Unreadable:
+        return {TextNo::DetailDatabaseUnreadable, {}};
+    case Adodb::Cause::NotJet4:
+        return {TextNo::DetailNotAccess2000, {}};
+    case Adodb::Cause::Encrypted:
+        return {TextNo::DetailEncrypted, {}};
+    case Adodb::Cause::WrongPassword:
+        return {settings.password.isEmpty() ? TextNo::DetailNoPassword : TextNo::DetailWrongPassword, {}};
+    case Adodb::Cause::WrongAccount:
+        return {TextNo::DetailWrongUser, {}};
+    case Adodb::Cause::DamagedCatalog:
+        return {TextNo::DetailDamagedCatalog, {}};
+    case Adodb::Cause::DamagedTable:
+        return {TextNo::DetailDamagedTable, error.object};
+    }
+    return {TextNo::DetailDatabaseUnreadable, {}};
+}
+
+} // namespace
 
 ClsDBaza::ClsDBaza(const QString &programFolder, const DbSettings &settings, QObject *parent)
     : QObject(parent)
     , ConnectStr(u"Driver={Microsoft Access Driver (*.mdb)};dbq="_s + programFolder + u"/morenda.mdb"_s)
     , m_settings(settings)
+    , m_programFolder(programFolder)
 {
 }
 
@@ -13,11 +50,22 @@ bool ClsDBaza::Connect()
 {
     if (Conn.State() != Adodb::adStateClosed)
         return false;
+    m_failure = {};
+    // Settings that cannot be read leave no password to open the database with.
+    if (m_settings.problem != DbSettings::Problem::None) {
+        const bool notAFile = m_settings.problem == DbSettings::Problem::NotAFile;
+        m_failure = {notAFile ? TextNo::DetailSettingsNotAFile : TextNo::DetailSettingsUnreadable, {}};
+        emit ErrorConnect(notAFile ? Adodb::ErrorNumber::NotAFile : Adodb::ErrorNumber::CannotOpen,
+                          notAFile ? u"Morenda morenda.ini is not a file"_s : u"Morenda morenda.ini cannot be read"_s);
+        return false;
+    }
+    Conn.setTablesReadAtOpen(LimitsDb::programTables());
     if (Conn.Open(ConnectStr, m_settings.user, m_settings.password, -1)) {
         emit ConnectCuccess(u"Morenda.mdb"_s);
         return true;
     }
     const Adodb::Error error = Conn.lastError();
+    m_failure = failureOf(error, m_settings, m_programFolder);
     emit ErrorConnect(error.number, error.source + u' ' + error.description);
     return false;
 }
@@ -36,5 +84,8 @@ bool ClsDBaza::IsConnected() const
 
 QString ClsDBaza::FailureDetail() const
 {
-    return IsConnected() ? QString() : Conn.lastError().description;
+    if (IsConnected() || m_failure.text == 0)
+        return {};
+    const QString text = LoadText(m_failure.text);
+    return m_failure.argument.isNull() ? text : text.arg(m_failure.argument);
 }

@@ -23,9 +23,16 @@ public:
     // Closes an open connection; always true.
     bool Disconnect();
     bool IsConnected() const;
-    // Why the last Connect failed, for the teacher: the detail that goes with message 182.
-    // Empty while no attempt has failed.
+    // Why the last Connect failed, for the teacher: the detail that goes with message 182,
+    // in Slovak. Empty while no attempt has failed.
     QString FailureDetail() const;
+
+    // A detail: the number of its text, and what fills the text's %1 (null: nothing).
+    struct Failure
+    {
+        int text = 0;
+        QString argument{};
+    };
 
 signals:
     void ConnectCuccess(const QString &SourceName);
@@ -33,4 +40,6 @@ signals:
 
 private:
     DbSettings m_settings;
+    QString m_programFolder;
+    Failure m_failure;
 };

@@ -125,6 +125,15 @@ QString LimitTableName(quint8 year)
     return {};
 }
 
+QStringList programTables()
+{
+    QStringList names;
+    for (const QStringView table : kLimitTables)
+        names.append(table.toString());
+    names.append(u"Password"_s);
+    return names;
+}
+
 QString performanceText(double value)
 {
     if (value == 0 || !std::isfinite(value))

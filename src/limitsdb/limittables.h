@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <QList>
 
@@ -19,6 +20,8 @@ QString DisciplineCode(const QString &title);
 QString DisciplineTitle(const QString &code);
 // The limit table of year 5 to 9; the empty text for any other year.
 QString LimitTableName(quint8 year);
+// The tables the program reads: the five limit tables and Password.
+QStringList programTables();
 // A performance as a query writes it: at most 15 significant digits, no grouping, no
 // trailing zeros, "." as the decimal separator in every locale.
 QString performanceText(double value);

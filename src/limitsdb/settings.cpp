@@ -1,5 +1,7 @@
 #include "limitsdb/settings.h"
 
+#include "platform/regularfile.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -8,7 +10,24 @@ using namespace Qt::StringLiterals;
 DbSettings DbSettings::load(const QString &programFolder)
 {
     DbSettings settings;
-    const QSettings ini(QDir(programFolder).filePath(u"morenda.ini"_s), QSettings::IniFormat);
+    const QString path = QDir(programFolder).filePath(u"morenda.ini"_s);
+    switch (RegularFile::state(path)) {
+    case RegularFile::State::Missing:
+        return settings;
+    case RegularFile::State::NotRegular:
+        settings.problem = Problem::NotAFile;
+        return settings;
+    case RegularFile::State::Unreadable:
+        settings.problem = Problem::Unreadable;
+        return settings;
+    case RegularFile::State::Regular:
+        break;
+    }
+    const QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        settings.problem = Problem::Unreadable;
+        return settings;
+    }
     settings.user = ini.value(u"database/user"_s, settings.user).toString();
     settings.password = ini.value(u"database/password"_s, settings.password).toString();
     return settings;

@@ -65,7 +65,8 @@ bool hasDisplay(int argc, char **argv)
 }
 
 // Test-only: MORENDA_TEST_ANSWER=yes|no shows no message box; each message is printed to
-// standard error and answered (questions with the given answer, the others with OK).
+// standard error ("message N title T kind K", then " detail D" when it has one) and
+// answered (questions with the given answer, the others with OK).
 void installTestAnswers()
 {
     const QByteArray answer = qgetenv("MORENDA_TEST_ANSWER");
@@ -73,7 +74,8 @@ void installTestAnswers()
         return;
     const MsgAnswer reply = answer == "yes" ? MsgAnswer::Yes : MsgAnswer::No;
     MessageBoxes::setTestHandler([reply](const Message &message) {
-        std::fprintf(stderr, "message %d title %d kind %d\n", message.text, message.title, int(message.kind));
+        std::fprintf(stderr, "message %d title %d kind %d%s%s\n", message.text, message.title, int(message.kind),
+                     message.detail.isEmpty() ? "" : " detail ", qUtf8Printable(message.detail));
         return message.kind == MsgKind::Question ? reply : MsgAnswer::Ok;
     });
 }

@@ -55,7 +55,7 @@ bool MdlMain::Main()
     Edit = std::make_unique<ClsEdit>(*DBaza);
     DBaza->Connect();
     if (!DBaza->IsConnected()) {
-        MessageBoxes::show({MsgKind::Error, TextNo::DatabaseProblem, TextNo::TitleError});
+        MessageBoxes::show({MsgKind::Error, TextNo::DatabaseProblem, TextNo::TitleError, DBaza->FailureDetail()});
         DBaza.reset();
         Edit.reset();
         return false;

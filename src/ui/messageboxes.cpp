@@ -51,6 +51,8 @@ MsgAnswer show(const Message &message, QWidget *parent, const QString &argument)
         text = text.arg(argument);
     QMessageBox box(iconOf(message.kind), titleText(message.title), text,
                     QMessageBox::NoButton, parent);
+    if (!message.detail.isEmpty())
+        box.setInformativeText(message.detail);
     if (message.kind == MsgKind::Question) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -200,19 +200,21 @@ void TestDbFaults::damagedRowsDoNotOpen_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<qint32>("errorNumber");
     QTest::newRow("sound file it was made from") << u"tiny_null_mark.mdb"_s << 0;
-    // Found by fuzzing: libmdb gave a field of a negative size and its query test read past the page.
+    // Found by fuzzing: a row whose variable offsets run backwards.
     QTest::newRow("row offsets running backwards") << u"regression_row_offsets_backwards.mdb"_s
                                                    << Adodb::ErrorNumber::Damaged;
-    // libmdb read a field that had no place in the row through a null pointer.
+    // A row without a place for one of its columns.
     QTest::newRow("row without a place for a column") << u"regression_row_without_a_column.mdb"_s
                                                       << Adodb::ErrorNumber::Damaged;
-    // libmdb looked for the data pages in a usage map of length 0.
+    // A table whose usage map has length 0.
     QTest::newRow("usage map missing") << u"regression_usage_map_missing.mdb"_s << Adodb::ErrorNumber::Damaged;
-    // A query read index definitions until the memory ran out.
+    // A table claiming more indexes than any table can have.
     QTest::newRow("index count out of all bounds") << u"regression_index_count.mdb"_s
                                                    << Adodb::ErrorNumber::Damaged;
     QTest::newRow("catalog's usage map missing") << u"regression_catalog_usage_map_missing.mdb"_s
                                                  << Adodb::ErrorNumber::Damaged;
+    // Pages of usage maps overwritten with rows.
+    QTest::newRow("usage maps overwritten") << u"regression_row_column_count.mdb"_s << Adodb::ErrorNumber::Damaged;
 }
 
 // Connecting reads every row once, so a row the engine would misread is found before any
@@ -233,15 +235,18 @@ void TestDbFaults::damagedRowsDoNotOpen()
 }
 
 // Rows may hold fewer columns than their table, as rows written before a column was added
-// do: the file opens and such rows read the lacking column as NULL. libmdb looks a tested
-// column up among the columns the row holds and reads before the row's fields when it is
-// not there, so a query testing a lacking column fails instead.
+// do: the file opens, such rows read the lacking column as NULL, and a condition on it
+// matches none of them, as in Access.
 void TestDbFaults::rowsLackingAColumn()
 {
-    QTemporaryDir folder;
-    QVERIFY(QFile::copy(QStringLiteral(MORENDA_SOURCE_DIR "/fuzz/corpus/mdbopen/regression_row_column_count.mdb"),
-                        folder.filePath(u"morenda.mdb"_s)));
-    ClsDBaza db(folder.path(), DbSettings{});
+    MdbWriter::Table limits = MdbWriter::limitTable(u"LimityPiataci"_s, {{u"60"_s, 1, 5.0, QVariant()},
+                                                                        {u"60"_s, 2, 9.7, 10.2},
+                                                                        {u"60"_s, 3, 10.3, 10.9}});
+    limits.columns[3].addedLater = true;
+    limits.rowsBeforeAddition = 1;
+    ProgramFolder folder;
+    QVERIFY(folder.write({limits, MdbWriter::passwordTable({{u"telocvik"_s}})}));
+    ClsDBaza db(folder.path(), DbSettings::load(folder.path()));
     QVERIFY(db.Connect());
 
     Adodb::Recordset all;
@@ -252,8 +257,8 @@ void TestDbFaults::rowsLackingAColumn()
 
     QString lastSql;
     Adodb::Error error;
-    QVERIFY(!LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.2, lastSql, &error));
-    QCOMPARE(error.number, Adodb::ErrorNumber::QueryFailed);
+    QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 9.0, lastSql, &error), std::optional<quint8>(0));
+    QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, lastSql, &error), std::optional<quint8>(2));
 }
 
 QTEST_MAIN(TestDbFaults)

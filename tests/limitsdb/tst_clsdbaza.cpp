@@ -3,7 +3,13 @@
 #include "limitsdb/passworddigest.h"
 #include "limitsdb/settings.h"
 #include "tools/mkdb/fixtures.h"
+#include "ui/texts/textnumbers.h"
+#include "ui/texts/texttable.h"
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -64,6 +70,8 @@ private slots:
     void connectDisconnectStates();
     void refusedFiles_data();
     void refusedFiles();
+    void notRegularFiles_data();
+    void notRegularFiles();
     void caseVariantOfTheName_data();
     void caseVariantOfTheName();
     void unprotectedFileWithoutPassword();
@@ -118,43 +126,44 @@ void TestClsDBaza::refusedFiles_data()
     QTest::addColumn<QByteArray>("image"); // a null array: no file at all
     QTest::addColumn<QString>("password");
     QTest::addColumn<qint32>("number");
+    QTest::addColumn<int>("detail"); // the text of the detail that goes with message 182
 
     const QByteArray sound = soundImage();
     const qint32 notDb = Adodb::ErrorNumber::NotADatabase;
     const qint32 damaged = Adodb::ErrorNumber::Damaged;
 
-    QTest::newRow("no file") << QByteArray() << kPassword << Adodb::ErrorNumber::FileNotFound;
-    QTest::newRow("wrong password") << sound << u"tajne1235"_s << Adodb::ErrorNumber::WrongPassword;
-    QTest::newRow("password in another case") << sound << u"TAJNE1234"_s << Adodb::ErrorNumber::WrongPassword;
-    QTest::newRow("password setting missing") << sound << QString() << Adodb::ErrorNumber::WrongPassword;
+    QTest::newRow("no file") << QByteArray() << kPassword << Adodb::ErrorNumber::FileNotFound << TextNo::DetailNoDatabase;
+    QTest::newRow("wrong password") << sound << u"tajne1235"_s << Adodb::ErrorNumber::WrongPassword << TextNo::DetailWrongPassword;
+    QTest::newRow("password in another case") << sound << u"TAJNE1234"_s << Adodb::ErrorNumber::WrongPassword << TextNo::DetailWrongPassword;
+    QTest::newRow("password setting missing") << sound << QString() << Adodb::ErrorNumber::WrongPassword << TextNo::DetailNoPassword;
     QTest::newRow("password with a blank after it")
-        << sound << kPassword + u' ' << Adodb::ErrorNumber::WrongPassword;
-    QTest::newRow("zero length") << QByteArray("") << kPassword << notDb;
-    QTest::newRow("17 bytes") << sound.left(17) << kPassword << notDb;
-    QTest::newRow("header page only") << sound.left(kPage) << kPassword << notDb;
-    QTest::newRow("cut mid-page") << sound.left(sound.size() - 100) << kPassword << notDb;
-    QTest::newRow("last page missing") << sound.left(sound.size() - kPage) << kPassword << damaged;
-    QTest::newRow("random bytes") << randomBytes(sound.size(), 7) << kPassword << notDb;
+        << sound << kPassword + u' ' << Adodb::ErrorNumber::WrongPassword << TextNo::DetailWrongPassword;
+    QTest::newRow("zero length") << QByteArray("") << kPassword << notDb << TextNo::DetailNotAccess2000;
+    QTest::newRow("17 bytes") << sound.left(17) << kPassword << notDb << TextNo::DetailNotAccess2000;
+    QTest::newRow("header page only") << sound.left(kPage) << kPassword << notDb << TextNo::DetailNotAccess2000;
+    QTest::newRow("cut mid-page") << sound.left(sound.size() - 100) << kPassword << notDb << TextNo::DetailNotAccess2000;
+    QTest::newRow("last page missing") << sound.left(sound.size() - kPage) << kPassword << damaged << TextNo::DetailDamagedCatalog;
+    QTest::newRow("random bytes") << randomBytes(sound.size(), 7) << kPassword << notDb << TextNo::DetailNotAccess2000;
     QTest::newRow("text file") << QByteArray("Disciplina;Znamka\n60;2\n").repeated(1024).left(4 * kPage)
-                               << kPassword << notDb;
+                               << kPassword << notDb << TextNo::DetailNotAccess2000;
     QTest::newRow("sound header over garbage pages")
-        << sound.left(kPage) + randomBytes(sound.size() - kPage, 11) << kPassword << damaged;
+        << sound.left(kPage) + randomBytes(sound.size() - kPage, 11) << kPassword << damaged << TextNo::DetailDamagedCatalog;
     QTest::newRow("sound header over zero pages")
-        << sound.left(kPage) + QByteArray(sound.size() - kPage, '\0') << kPassword << damaged;
+        << sound.left(kPage) + QByteArray(sound.size() - kPage, '\0') << kPassword << damaged << TextNo::DetailDamagedCatalog;
     {
         QByteArray zeroedData = sound; // page 5 holds the rows of the first user table
         zeroedData.replace(5 * kPage, kPage, QByteArray(kPage, '\0'));
-        QTest::newRow("data page zeroed") << zeroedData << kPassword << damaged;
+        QTest::newRow("data page zeroed") << zeroedData << kPassword << damaged << TextNo::DetailDamagedTable;
     }
     {
         QByteArray jet3 = sound;
         jet3[0x14] = 0;
-        QTest::newRow("version byte 0") << jet3 << kPassword << notDb;
+        QTest::newRow("version byte 0") << jet3 << kPassword << notDb << TextNo::DetailNotAccess2000;
     }
     {
         QByteArray keyed = sound; // a non-zero database key: every page would be encrypted
         keyed[0x3E] = char(quint8(keyed[0x3E]) ^ 0x01);
-        QTest::newRow("encrypted pages") << keyed << kPassword << notDb;
+        QTest::newRow("encrypted pages") << keyed << kPassword << notDb << TextNo::DetailEncrypted;
     }
 }
 
@@ -163,6 +172,7 @@ void TestClsDBaza::refusedFiles()
     QFETCH(QByteArray, image);
     QFETCH(QString, password);
     QFETCH(qint32, number);
+    QFETCH(int, detail);
 
     QTemporaryDir dir;
     if (!image.isNull())
@@ -181,6 +191,47 @@ void TestClsDBaza::refusedFiles()
     QCOMPARE(text, error.source + u' ' + error.description);
     QVERIFY(!error.description.isEmpty());
     QVERIFY2(password.isEmpty() || !text.contains(password), "the password must not be shown");
+    const QString expected = detail == TextNo::DetailNoDatabase ? LoadText(detail).arg(dir.path())
+                             : detail == TextNo::DetailDamagedTable ? LoadText(detail).arg(u"LimityPiataci"_s)
+                                                                    : LoadText(detail);
+    QCOMPARE(db.FailureDetail(), expected);
+    QVERIFY2(password.isEmpty() || !db.FailureDetail().contains(password), "the password must not be shown");
+}
+
+// A folder or a FIFO where morenda.mdb or morenda.ini should be: the connect fails at once
+// with its reason, and never waits for a writer that does not come.
+void TestClsDBaza::notRegularFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<int>("detail");
+    QTest::newRow("FIFO as the database") << u"morenda.mdb"_s << true << TextNo::DetailDatabaseNotAFile;
+    QTest::newRow("folder as the database") << u"morenda.mdb"_s << false << TextNo::DetailDatabaseNotAFile;
+    QTest::newRow("FIFO as a case variant of the database") << u"Morenda.MDB"_s << true << TextNo::DetailDatabaseNotAFile;
+    QTest::newRow("FIFO as the settings") << u"morenda.ini"_s << true << TextNo::DetailSettingsNotAFile;
+    QTest::newRow("folder as the settings") << u"morenda.ini"_s << false << TextNo::DetailSettingsNotAFile;
+}
+
+void TestClsDBaza::notRegularFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fifo);
+    QFETCH(int, detail);
+    QTemporaryDir dir;
+    if (name.endsWith(u".ini"_s))
+        QVERIFY(MdbWriter::writeDatabase(soundDatabase(), dir.filePath(u"morenda.mdb"_s)));
+    const QByteArray path = QFile::encodeName(dir.filePath(name));
+    QVERIFY(fifo ? ::mkfifo(path.constData(), 0600) == 0 : QDir(dir.path()).mkdir(name));
+
+    QElapsedTimer clock;
+    clock.start();
+    ClsDBaza db(dir.path(), DbSettings::load(dir.path()));
+    QSignalSpy failure(&db, &ClsDBaza::ErrorConnect);
+    QVERIFY(!db.Connect());
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(failure.count(), 1);
+    QVERIFY(failure.at(0).at(0).value<qint32>() != 0);
+    QCOMPARE(db.FailureDetail(), LoadText(detail));
 }
 
 void TestClsDBaza::caseVariantOfTheName_data()

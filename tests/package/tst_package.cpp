@@ -141,7 +141,7 @@ void TestPackage::dependencies()
         packages << relation.trimmed().section(u' ', 0, 0);
 
     // What the programs link: found by dpkg-shlibdeps.
-    for (const char *linked : {"libqt6core6", "libqt6widgets6", "libqt6svg6", "libmdb3", "libmdbsql3"})
+    for (const char *linked : {"libqt6core6", "libqt6widgets6", "libqt6svg6"})
         QVERIFY2(packages.contains(QLatin1String(linked)), qPrintable(depends));
 
     // What Qt loads at run time, which linking does not show: each file's package must be

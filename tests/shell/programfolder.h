@@ -19,9 +19,15 @@ struct ProgramFolder
     // The database with the given tables; settingsPassword is what morenda.ini says.
     bool write(const QList<MdbWriter::Table> &tables, const QString &settingsPassword = databasePassword)
     {
-        writeSettings(settingsPassword);
         MdbWriter::Database db;
         db.tables = tables;
+        return write(db, settingsPassword);
+    }
+
+    // The database as given, protected with databasePassword.
+    bool write(MdbWriter::Database db, const QString &settingsPassword = databasePassword)
+    {
+        writeSettings(settingsPassword);
         db.password = databasePassword;
         QString error;
         const bool ok = MdbWriter::writeDatabase(db, dir.filePath(QStringLiteral("morenda.mdb")), &error);

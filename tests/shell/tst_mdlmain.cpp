@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +17,10 @@
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
+#include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -119,15 +123,17 @@ void TestMdlMain::startupWithoutDatabase_data()
 {
     QTest::addColumn<bool>("writeDatabase");
     QTest::addColumn<QString>("settingsPassword");
-    QTest::newRow("no database file") << false << ProgramFolder::databasePassword;
-    QTest::newRow("wrong database password") << true << u"nespravne"_s;
-    QTest::newRow("no database password set") << true << QString();
+    QTest::addColumn<int>("detail");
+    QTest::newRow("no database file") << false << ProgramFolder::databasePassword << TextNo::DetailNoDatabase;
+    QTest::newRow("wrong database password") << true << u"nespravne"_s << TextNo::DetailWrongPassword;
+    QTest::newRow("no database password set") << true << QString() << TextNo::DetailNoPassword;
 }
 
 void TestMdlMain::startupWithoutDatabase()
 {
     QFETCH(bool, writeDatabase);
     QFETCH(QString, settingsPassword);
+    QFETCH(int, detail);
     if (writeDatabase)
         QVERIFY(m_folder->write(demoTables(), settingsPassword));
     else
@@ -139,6 +145,7 @@ void TestMdlMain::startupWithoutDatabase()
     QCOMPARE(m_messages.first().text, 182);
     QCOMPARE(m_messages.first().title, 183);
     QCOMPARE(m_messages.first().kind, MsgKind::Error);
+    QCOMPARE(m_messages.first().detail, LoadText(detail).arg(m_folder->path()));
     QVERIFY(!session.frmMain());
     QVERIFY(!session.frmLogin());
     QVERIFY(!session.DBaza);
@@ -422,14 +429,22 @@ void TestMdlMain::programBinary_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("environment"); // added to offscreen, test answers
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("stderrHas");
-    QTest::newRow("no database") << QStringList() << QStringList() << 1 << u"message 182 title 183 kind 16"_s;
+    QTest::addColumn<QString>("stderrHas"); // @FOLDER@ is the program folder
+    QTest::addColumn<QString>("fifo");      // a file of the folder that is a FIFO
+    const QString noDatabase = u"message 182 title 183 kind 16 detail "_s + LoadText(TextNo::DetailNoDatabase);
+    QTest::newRow("no database") << QStringList() << QStringList() << 1 << noDatabase.arg(u"@FOLDER@"_s) << QString();
+    QTest::newRow("FIFO as the database")
+        << QStringList() << QStringList() << 1
+        << u"message 182 title 183 kind 16 detail "_s + LoadText(TextNo::DetailDatabaseNotAFile) << u"morenda.mdb"_s;
+    QTest::newRow("FIFO as the settings")
+        << QStringList() << QStringList() << 1
+        << u"message 182 title 183 kind 16 detail "_s + LoadText(TextNo::DetailSettingsNotAFile) << u"morenda.ini"_s;
     QTest::newRow("folder that does not exist") << QStringList({u"--folder"_s, u"/nonexistent/morenda"_s})
-                                                << QStringList() << 2 << u"message 250 title 183 kind 16"_s;
+                                                << QStringList() << 2 << u"message 250 title 183 kind 16"_s << QString();
     QTest::newRow("unknown option") << QStringList({u"--fodler"_s, u"/tmp"_s}) << QStringList() << 2
-                                    << u"Unknown option 'fodler'"_s;
+                                    << u"Unknown option 'fodler'"_s << QString();
     QTest::newRow("no display") << QStringList() << QStringList({u"QT_QPA_PLATFORM="_s}) << 2
-                                << u"xvfb-run -a"_s;
+                                << u"xvfb-run -a"_s << QString();
 }
 
 void TestMdlMain::programBinary()
@@ -438,7 +453,12 @@ void TestMdlMain::programBinary()
     QFETCH(QStringList, environment);
     QFETCH(int, exitCode);
     QFETCH(QString, stderrHas);
-    m_folder->writeSettings(ProgramFolder::databasePassword); // settings, but no database
+    QFETCH(QString, fifo);
+    if (fifo != u"morenda.ini"_s)
+        m_folder->writeSettings(ProgramFolder::databasePassword); // settings, but no database
+    if (!fifo.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(m_folder->dir.filePath(fifo)).constData(), 0600), 0);
+    stderrHas.replace(u"@FOLDER@"_s, m_folder->path());
     if (arguments.isEmpty())
         arguments = {u"--folder"_s, m_folder->path()};
 
@@ -458,7 +478,11 @@ void TestMdlMain::programBinary()
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(MORENDA_BIN_DIR "/morenda"), arguments);
     QVERIFY(program.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
+    if (!fifo.isEmpty())
+        QVERIFY2(clock.elapsed() < 5000, "the program waited on the FIFO");
     const QString errors = QString::fromUtf8(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), exitCode);

@@ -121,6 +121,7 @@ QString readerType(ColumnType t)
     case ColumnType::YesNo: return u"boolean"_s;
     case ColumnType::DateTime: return u"datetime"_s;
     case ColumnType::Memo: return u"memo"_s;
+    case ColumnType::Decimal: return u"numeric"_s;
     }
     return {};
 }
@@ -138,6 +139,7 @@ QString mdbtoolsType(const Column &c)
     case ColumnType::YesNo:
     case ColumnType::DateTime:
     case ColumnType::Memo:
+    case ColumnType::Decimal:
         break; // mdbtools' own forms of these are not compared
     }
     return {};
@@ -159,6 +161,7 @@ QJsonValue expectedValue(const Column &c, const QVariant &v)
     case ColumnType::YesNo: return v.toBool();
     case ColumnType::DateTime: return v.toDateTime().toUTC().toString(Qt::ISODateWithMs);
     case ColumnType::Memo: return v.toString();
+    case ColumnType::Decimal: return QString::number(v.toDouble(), 'f', c.scale);
     }
     return {};
 }
@@ -339,11 +342,12 @@ void TestMdbWriter::roundTrip_data()
                               {{u"Peniaze"_s, ColumnType::Currency},
                                {u"Áno"_s, ColumnType::YesNo},
                                {u"Dátum"_s, ColumnType::DateTime},
-                               {u"Poznámka"_s, ColumnType::Memo}},
-                              {{12.34, true, noon, u"dlhá poznámka o behu na 60 m, ktorá sa do textu nezmestí"_s},
-                               {-0.5, false, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC), QString()},
-                               {null, false, null, null}}}};
-    QTest::newRow("currency, yes/no, date and memo") << moreTypes;
+                               {u"Poznámka"_s, ColumnType::Memo},
+                               {u"Presne"_s, ColumnType::Decimal}},
+                              {{12.34, true, noon, u"dlhá poznámka o behu na 60 m, ktorá sa do textu nezmestí"_s, 10.25},
+                               {-0.5, false, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC), QString(), -1.5},
+                               {null, false, null, null, 123456789012.34}}}};
+    QTest::newRow("currency, yes/no, date, memo and decimal") << moreTypes;
 
     Database slovak;
     slovak.tables = {Table{u"Žiaci ôsmeho ročníka"_s,
@@ -488,9 +492,9 @@ void TestMdbWriter::refusals_data()
     longPassword.password = QString(21, u'h');
     QTest::newRow("password of 21 characters") << longPassword << u"21 characters long, more than 20"_s;
     QList<Column> many;
-    for (int i = 0; i < 60; ++i)
-        many.append({u"Dlhý názov stĺpca číslo %1"_s.arg(i), ColumnType::Long});
-    QTest::newRow("definition larger than a page") << one(Table{u"T"_s, many, {}}) << u"does not fit one page"_s;
+    for (int i = 0; i < 256; ++i)
+        many.append({u"S%1"_s.arg(i), ColumnType::Long});
+    QTest::newRow("more than 255 columns") << one(Table{u"T"_s, many, {}}) << u"256 columns, more than 255"_s;
     QList<Column> texts;
     QVariantList fullRow;
     for (int i = 0; i < 9; ++i) {

@@ -109,17 +109,25 @@ void TestToolkit::messageBox_data()
     QTest::addColumn<int>("icon");
     QTest::addColumn<bool>("clickYes");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("detail"); // shown below the text
     QTest::newRow("error with its title")
-        << int(MsgKind::Error) << 183 << u"Chyba !!!"_s << int(QMessageBox::Critical) << false << int(MsgAnswer::Ok);
+        << int(MsgKind::Error) << 183 << u"Chyba !!!"_s << int(QMessageBox::Critical) << false << int(MsgAnswer::Ok)
+        << QString();
+    QTest::newRow("error with a detail")
+        << int(MsgKind::Error) << 183 << u"Chyba !!!"_s << int(QMessageBox::Critical) << false << int(MsgAnswer::Ok)
+        << u"Tabuľka LimityPiataci v databáze morenda.mdb je poškodená."_s;
     QTest::newRow("plain without title shows Morenda")
-        << int(MsgKind::Plain) << 0 << u"Morenda"_s << int(QMessageBox::NoIcon) << false << int(MsgAnswer::Ok);
+        << int(MsgKind::Plain) << 0 << u"Morenda"_s << int(QMessageBox::NoIcon) << false << int(MsgAnswer::Ok)
+        << QString();
     QTest::newRow("information")
         << int(MsgKind::Information) << 172 << u"Správa"_s << int(QMessageBox::Information) << false
-        << int(MsgAnswer::Ok);
+        << int(MsgAnswer::Ok) << QString();
     QTest::newRow("question answered Yes")
-        << int(MsgKind::Question) << 0 << u"Morenda"_s << int(QMessageBox::Question) << true << int(MsgAnswer::Yes);
+        << int(MsgKind::Question) << 0 << u"Morenda"_s << int(QMessageBox::Question) << true << int(MsgAnswer::Yes)
+        << QString();
     QTest::newRow("question answered No")
-        << int(MsgKind::Question) << 0 << u"Morenda"_s << int(QMessageBox::Question) << false << int(MsgAnswer::No);
+        << int(MsgKind::Question) << 0 << u"Morenda"_s << int(QMessageBox::Question) << false << int(MsgAnswer::No)
+        << QString();
 }
 
 // The real box, answered by a click from outside its modal loop.
@@ -131,8 +139,9 @@ void TestToolkit::messageBox()
     QFETCH(int, icon);
     QFETCH(bool, clickYes);
     QFETCH(int, answer);
+    QFETCH(QString, detail);
 
-    QString seenCaption, seenText;
+    QString seenCaption, seenText, seenDetail;
     int seenIcon = -1;
     QList<QMessageBox::StandardButton> seenButtons;
     QTimer::singleShot(0, this, [&] {
@@ -140,6 +149,7 @@ void TestToolkit::messageBox()
         QVERIFY(box);
         seenCaption = box->windowTitle();
         seenText = box->text();
+        seenDetail = box->informativeText();
         seenIcon = box->icon();
         for (QAbstractButton *button : box->buttons())
             seenButtons << box->standardButton(button);
@@ -149,10 +159,11 @@ void TestToolkit::messageBox()
         QVERIFY(press);
         press->click();
     });
-    const MsgAnswer result = MessageBoxes::show({MsgKind(kind), 189, title});
+    const MsgAnswer result = MessageBoxes::show({MsgKind(kind), 189, title, detail});
     QCOMPARE(int(result), answer);
     QCOMPARE(seenCaption, caption);
     QCOMPARE(seenText, u"Ukončiť program?"_s);
+    QCOMPARE(seenDetail, detail);
     QCOMPARE(seenIcon, icon);
     if (MsgKind(kind) == MsgKind::Question)
         QCOMPARE(seenButtons.size(), 2);

@@ -203,6 +203,7 @@ bool readCsvTable(const QString &csvPath, Table *table, QString *error)
             case ColumnType::Double:
             case ColumnType::Single:
             case ColumnType::Currency:
+            case ColumnType::Decimal:
                 value = c.toDouble(*text, &ok);
                 if (!ok)
                     return fail(rec.line, u"%1: '%2' is not a number (write it with a decimal point, e.g. 10.2)"_s.arg(where, *text));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include <QDateTime>
@@ -42,16 +43,24 @@ struct JetTable
     QList<Jet4::PageRow> movedBefore;
     QList<Jet4::PageRow> movedAfter;
     QList<std::pair<int, int>> moves; // main row -> index in movedBefore (negative: -1 - i) or movedAfter
+    QList<Jet4::PageRow> longValues;  // rows of Memo values too long for their row
     quint32 catalogFlags = 0;
     quint16 catalogRowFlags = 0;
 
     quint32 tdefPage = 0;
+    int definitionPages = 1;
     quint32 firstDataPage = 0;
     QList<int> beforeCounts, mainCounts, afterCounts; // rows on each data page
+    QList<int> longValueCounts; // rows on each long-value page, after the data pages
     QList<quint32> bitmapPages; // reference usage map: bitmap page per entry, 0 = none
 
+    // The data pages, which the table's usage map lists.
     int pageCount() const { return int(beforeCounts.size() + mainCounts.size() + afterCounts.size()); }
 };
+
+// Where the rows of long values go: given the index of such a row of the table, its
+// place. Before the pages are laid out every place is 0; the rows have their size anyway.
+using LongValuePlaces = std::function<quint32(int row)>;
 
 bool isNumericType(const QVariant &v)
 {
@@ -168,10 +177,10 @@ QString encodeValue(const Column &column, const QVariant &value, Jet4::TextForm 
     case ColumnType::Text:
     case ColumnType::Memo: {
         const bool memo = column.type == ColumnType::Memo;
-        if (const QString p = checkText(column, value, memo ? Jet4::MaxRowSize : column.textLength); !p.isEmpty())
+        if (const QString p = checkText(column, value, memo ? 65535 : column.textLength); !p.isEmpty())
             return p;
-        const QByteArray text = Jet4::encodeText(value.toString(), form);
-        *out = memo ? Jet4::encodeInlineLongValue(text) : text;
+        // A Memo's text; the caller decides where it goes.
+        *out = Jet4::encodeText(value.toString(), form);
         return {};
     }
     case ColumnType::Long:
@@ -220,6 +229,19 @@ QString encodeValue(const Column &column, const QVariant &value, Jet4::TextForm 
         *out = littleEndian(quint64(qint64(std::llround(d * 10000.0))), 8);
         return {};
     }
+    case ColumnType::Decimal: {
+        double d = 0;
+        if (column.scale < 0 || column.scale > 10)
+            return u"the scale %1 of a decimal column is not 0 to 10"_s.arg(column.scale);
+        const double scaled = toReal(value, &d) ? std::round(d * std::pow(10.0, column.scale)) : 1e300;
+        if (std::fabs(scaled) >= 1e18)
+            return u"%1 does not fit a decimal column of 18 digits"_s.arg(shown(value));
+        // A sign byte, then four 32-bit little-endian words, the most significant first.
+        const quint64 whole = quint64(std::fabs(scaled));
+        *out = QByteArray(1, scaled < 0 ? char(0x80) : '\0') + littleEndian(0, 8) + littleEndian(whole >> 32, 4)
+               + littleEndian(whole & 0xFFFFFFFFu, 4);
+        return {};
+    }
     case ColumnType::YesNo: {
         qint64 n = 0;
         if (value.metaType().id() != QMetaType::Bool && !toWhole(value, &n))
@@ -261,6 +283,7 @@ quint8 jetType(ColumnType t)
     case ColumnType::YesNo: return Jet4::BoolType;
     case ColumnType::DateTime: return Jet4::DateTimeType;
     case ColumnType::Memo: return Jet4::MemoType;
+    case ColumnType::Decimal: return Jet4::NumericType;
     }
     return Jet4::TextType;
 }
@@ -274,6 +297,10 @@ QList<Jet4::ColumnDef> numberColumns(const QList<Column> &columns)
     for (qsizetype i = 0; i < columns.size(); ++i) {
         Jet4::ColumnDef c = Jet4::columnOfType(columns[i].name, jetType(columns[i].type), columns[i].textLength);
         c.number = quint16(i);
+        if (columns[i].type == ColumnType::Decimal) {
+            c.scale = quint8(columns[i].scale);
+            c.sortOrder = quint16(18 | columns[i].scale << 8); // precision, then scale
+        }
         if (c.fixed()) {
             c.fixedOffset = quint16(fixedEnd);
             fixedEnd += Jet4::fixedSize(c.type);
@@ -400,7 +427,7 @@ QByteArray catalogRow(const Jet4::TableDef &catalog, quint32 id, quint32 parent,
                            {littleEndian(id, 4), littleEndian(parent, 4),
                             Jet4::encodeText(name, Jet4::TextForm::Compressed), littleEndian(quint16(type), 2),
                             littleEndian(flags, 4), std::nullopt},
-                           catalog.maxColumns, true);
+                           catalog.maxColumns);
 }
 
 bool fail(QString *error, const QString &message)
@@ -408,6 +435,26 @@ bool fail(QString *error, const QString &message)
     if (error)
         *error = message;
     return false;
+}
+
+// A Memo's text as Access stores it: in the row when it is short, else in one row of a
+// long-value page, or in a chain of such rows when one cannot hold it.
+QByteArray storeLongValue(JetTable &t, const QByteArray &data, const LongValuePlaces &placeOf)
+{
+    if (data.size() <= Jet4::MaxInlineLongValue)
+        return Jet4::encodeInlineLongValue(data);
+    const int first = int(t.longValues.size());
+    if (data.size() <= Jet4::MaxLongValueRow) {
+        t.longValues.append({data, 0});
+        return Jet4::encodeLongValueReference(Jet4::LongValueKind::OneRow, quint32(data.size()), placeOf(first));
+    }
+    constexpr int Chunk = Jet4::MaxLongValueRow - 4;
+    for (qsizetype at = 0; at < data.size(); at += Chunk) {
+        const bool last = at + Chunk >= data.size();
+        const int row = int(t.longValues.size());
+        t.longValues.append({littleEndian(last ? 0 : placeOf(row + 1), 4) + data.mid(at, Chunk), 0});
+    }
+    return Jet4::encodeLongValueReference(Jet4::LongValueKind::RowChain, quint32(data.size()), placeOf(first));
 }
 
 // Checks the shape of a table's columns; empty when they can be written.
@@ -451,7 +498,7 @@ QString columnsProblem(const Table &in)
 }
 
 // Checks one user table and encodes its rows.
-bool buildTable(const Table &in, JetTable *out, QString *error)
+bool buildTable(const Table &in, JetTable *out, QString *error, const LongValuePlaces &longValues)
 {
     const QString where = u"table '%1'"_s.arg(in.name);
     if (const QString p = nameProblem(in.name); !p.isEmpty())
@@ -482,8 +529,10 @@ bool buildTable(const Table &in, JetTable *out, QString *error)
             if (c.name.compare(in.primaryKey, Qt::CaseInsensitive) == 0)
                 def.indexes.append({u"PrimaryKey"_s, {c.number}, true});
     }
-    if (Jet4::encodeTableDef(def).size() > PageSize)
-        return fail(error, u"%1: the definition of its %2 columns does not fit one page; use fewer columns or shorter names."_s.arg(where).arg(in.columns.size()));
+    const qsizetype definition = Jet4::encodeTableDef(def).size();
+    if (definition > PageSize)
+        out->definitionPages = 1 + int((definition - PageSize + PageSize - Jet4::ContinuationHeaderSize - 1)
+                                       / (PageSize - Jet4::ContinuationHeaderSize));
 
     const int firstAdded = int(std::find_if(in.columns.cbegin(), in.columns.cend(), [](const Column &c) { return c.addedLater; })
                                - in.columns.cbegin());
@@ -501,12 +550,14 @@ bool buildTable(const Table &in, JetTable *out, QString *error)
             const QString p = encodeValue(in.columns[i], row[i], in.textForm, &bytes);
             if (!p.isEmpty())
                 return fail(error, u"%1, row %2, column '%3': %4."_s.arg(where).arg(r + 1).arg(in.columns[i].name, p));
+            if (in.columns[i].type == ColumnType::Memo)
+                bytes = storeLongValue(*out, bytes, longValues);
             // A Yes/No column's No is its bit left clear.
             if (in.columns[i].type != ColumnType::YesNo || !bytes.isNull())
                 values[i] = bytes;
         }
         const int held = r < in.rowsBeforeAddition ? firstAdded : int(in.columns.size());
-        QByteArray encoded = Jet4::encodeRow(all, values, held, def.varColumns > 0);
+        QByteArray encoded = Jet4::encodeRow(all, values, held);
         if (encoded.size() > Jet4::MaxRowSize)
             return fail(error, u"%1, row %2: the row takes %3 bytes, more than the %4 a row can hold."_s.arg(where).arg(r + 1).arg(encoded.size()).arg(Jet4::MaxRowSize));
         const RowFate fate = r < in.fates.size() ? in.fates[r] : RowFate::Live;
@@ -557,6 +608,7 @@ QString typeName(const Column &column)
     case ColumnType::YesNo: return u"yesno"_s;
     case ColumnType::DateTime: return u"datetime"_s;
     case ColumnType::Memo: return u"memo"_s;
+    case ColumnType::Decimal: return u"decimal"_s;
     }
     return {};
 }
@@ -578,9 +630,10 @@ QByteArray databaseImage(const Database &db, QString *error)
 
     QList<JetTable> tables;
     QSet<QString> names;
+    const LongValuePlaces unplaced = [](int) { return quint32(0); };
     for (const Table &t : db.tables) {
         JetTable jt;
-        if (!buildTable(t, &jt, error))
+        if (!buildTable(t, &jt, error, unplaced))
             return {};
         const bool dropped = isDeleted(t.catalogFate);
         if (!dropped && names.contains(t.name.toCaseFolded())) {
@@ -613,16 +666,30 @@ QByteArray databaseImage(const Database &db, QString *error)
         t.beforeCounts = packRows(t.movedBefore);
         t.mainCounts = packRows(t.main);
         t.afterCounts = packRows(t.movedAfter);
+        t.longValueCounts = packRows(t.longValues);
         t.firstDataPage = quint32(next);
-        next += t.pageCount();
+        next += t.pageCount() + t.longValueCounts.size();
     };
     for (JetTable &t : tables) {
-        t.tdefPage = quint32(next++);
+        t.tdefPage = quint32(next);
+        next += t.definitionPages;
         layOut(t);
         if (next * PageSize > MaxFileSize) {
             fail(error, u"The database would be larger than the 2 GB a file can hold."_s);
             return {};
         }
+    }
+    // Now that the pages are known, the rows again with the places of their long values.
+    for (qsizetype k = 0; k < tables.size(); ++k) {
+        JetTable &t = tables[k];
+        const quint32 longValuePage = t.firstDataPage + quint32(t.pageCount());
+        const QList<int> counts = t.longValueCounts;
+        JetTable placed;
+        buildTable(db.tables[k], &placed, error, [&](int row) { return placeOf(counts, longValuePage, row); });
+        t.main = std::move(placed.main);
+        t.movedBefore = std::move(placed.movedBefore);
+        t.movedAfter = std::move(placed.movedAfter);
+        t.longValues = std::move(placed.longValues);
     }
     const auto addCatalogRow = [&catalog](quint32 id, quint32 parent, const QString &name, qint16 type, quint32 flags,
                                           quint16 rowFlags = 0) {
@@ -698,8 +765,12 @@ QByteArray databaseImage(const Database &db, QString *error)
         };
         t.def.ownedPages = mapPointer(2 * k);
         t.def.freeSpacePages = mapPointer(2 * k + 1);
-        const QByteArray tdef = Jet4::tableDefPages(Jet4::encodeTableDef(t.def), {t.tdefPage}).first();
-        std::memcpy(image.data() + qint64(t.tdefPage) * PageSize, tdef.constData(), PageSize);
+        QList<quint32> definitionPages;
+        for (int i = 0; i < t.definitionPages; ++i)
+            definitionPages.append(t.tdefPage + quint32(i));
+        const QList<QByteArray> tdef = Jet4::tableDefPages(Jet4::encodeTableDef(t.def), definitionPages);
+        for (qsizetype i = 0; i < tdef.size(); ++i)
+            std::memcpy(image.data() + qint64(definitionPages[i]) * PageSize, tdef[i].constData(), PageSize);
 
         const quint32 beforePage = t.firstDataPage;
         const quint32 mainPage = beforePage + quint32(t.beforeCounts.size());
@@ -717,6 +788,8 @@ QByteArray databaseImage(const Database &db, QString *error)
         putPages(image, beforePage, t.tdefPage, t.movedBefore, t.beforeCounts);
         putPages(image, mainPage, t.tdefPage, t.main, t.mainCounts);
         putPages(image, afterPage, t.tdefPage, t.movedAfter, t.afterCounts);
+        putPages(image, afterPage + quint32(t.afterCounts.size()), Jet4::LongValuePageOwner, t.longValues,
+                 t.longValueCounts);
     }
     return image;
 }

@@ -16,7 +16,7 @@
 // a primary key in the definition, and a catalog that also holds other objects.
 namespace MdbWriter {
 
-enum class ColumnType { Text, Long, Integer, Byte, Double, Single, Currency, YesNo, DateTime, Memo };
+enum class ColumnType { Text, Long, Integer, Byte, Double, Single, Currency, YesNo, DateTime, Memo, Decimal };
 
 struct Column
 {
@@ -29,6 +29,7 @@ struct Column
     // Added to the table after the first Table::rowsBeforeAddition rows were written,
     // which do not hold it. Such columns come after all others.
     bool addedLater = false;
+    int scale = 2; // Decimal: digits after the point, 0 to 10 (precision 18)
 };
 
 // How a row stands on its page.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 // What a message box is, without the widget: logic asks for a message by its kind and
@@ -18,11 +20,14 @@ enum class MsgAnswer {
 };
 
 // Title number 0: no title of its own, the box shows the application title "Morenda".
+// A detail, when there is one, says more than the text: why it happened, in the user's
+// language; the box shows it below the text.
 struct Message
 {
     MsgKind kind = MsgKind::Plain;
     int text = 0;
     int title = 0;
+    QString detail{};
 };
 
 using MessageSink = std::function<MsgAnswer(const Message &)>;

@@ -56,6 +56,19 @@ inline constexpr int FinalMarkCaption = 166; // "Výsledná známka", lower-case
 // Limits window.
 inline constexpr int LimitsUnreadable = 220;
 
+// Why the database did not open: the detail shown with message 182.
+inline constexpr int DetailNoDatabase = 230;        // %1: the program folder
+inline constexpr int DetailDatabaseNotAFile = 231;
+inline constexpr int DetailDatabaseUnreadable = 232;
+inline constexpr int DetailNotAccess2000 = 233;
+inline constexpr int DetailEncrypted = 234;
+inline constexpr int DetailWrongPassword = 235;
+inline constexpr int DetailNoPassword = 236;
+inline constexpr int DetailWrongUser = 237;
+inline constexpr int DetailDamagedTable = 238;      // %1: the table
+inline constexpr int DetailDamagedCatalog = 239;
+inline constexpr int DetailSettingsNotAFile = 240;
+inline constexpr int DetailSettingsUnreadable = 241;
 // The class overview and the report command.
 inline constexpr int OverviewCaption = 255;       // window caption, PDF title
 inline constexpr int MenuReports = 256;

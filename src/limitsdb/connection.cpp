@@ -1,0 +1,121 @@
+#include "limitsdb/adodb.h"
+
+#include "limitsdb/connectionprivate.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Adodb {
+
+namespace {
+
+// The value of dbq= in a connection string, or empty.
+QString databasePath(const QString &connectionString)
+{
+    const QStringList parts = connectionString.split(u';');
+    for (const QString &part : parts) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq > 0 && part.left(eq).trimmed().compare(u"dbq"_s, Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+Error damagedTable(const QString &name, const QString &why)
+{
+    return makeError(ErrorNumber::Damaged, u"Table %1 is damaged: %2"_s.arg(name, why), Cause::DamagedTable, name);
+}
+
+} // namespace
+
+std::shared_ptr<const TableData> ConnectionPrivate::table(const QString &name, Error *error)
+{
+    const QString key = name.toCaseFolded();
+    if (const auto it = tables.constFind(key); it != tables.cend())
+        return *it;
+    const auto entry = catalog.constFind(key);
+    if (entry == catalog.cend()) {
+        *error = makeError(ErrorNumber::NoSuchTable, u"The table '%1' does not exist"_s.arg(name));
+        return nullptr;
+    }
+    QString why;
+    std::optional<TableData> read = TableReader(file).readTable(*entry, &why);
+    if (!read) {
+        *error = damagedTable(entry->name, why);
+        return nullptr;
+    }
+    auto shared = std::make_shared<const TableData>(std::move(*read));
+    tables.insert(key, shared);
+    return shared;
+}
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+
+int Connection::State() const
+{
+    return m_d ? adStateOpen : adStateClosed;
+}
+
+void Connection::setTablesReadAtOpen(const QStringList &names)
+{
+    m_readAtOpen = names;
+}
+
+bool Connection::Open(const QString &connectionString, const QString &userId, const QString &password,
+                      long options)
+{
+    Q_UNUSED(options);
+    if (State() != adStateClosed) {
+        m_error = makeError(ErrorNumber::ObjectOpen, u"Operation is not allowed when the object is open"_s);
+        return false;
+    }
+    m_error = {};
+    const QString named = databasePath(connectionString);
+    if (named.isEmpty()) {
+        m_error = makeError(ErrorNumber::BadConnectionString, u"The connection string names no database file"_s,
+                            Cause::NoFile);
+        return false;
+    }
+    // An unsecured database knows only its default account.
+    if (userId.compare(u"admin"_s, Qt::CaseInsensitive) != 0) {
+        m_error = makeError(ErrorNumber::WrongAccount, u"Not a valid account name or password"_s, Cause::WrongAccount);
+        return false;
+    }
+    auto d = std::make_unique<ConnectionPrivate>();
+    if (const std::optional<Error> fault = d->file.open(named, password)) {
+        m_error = *fault;
+        return false;
+    }
+    QString why;
+    std::optional<Catalog> catalog = TableReader(d->file).readCatalog(&why);
+    if (!catalog) {
+        m_error = makeError(ErrorNumber::Damaged, u"The database catalog cannot be read: %1"_s.arg(why),
+                            Cause::DamagedCatalog);
+        return false;
+    }
+    d->catalog = std::move(*catalog);
+    // Read now what the program reads, so that a damaged table is found before any query.
+    for (const QString &name : std::as_const(m_readAtOpen)) {
+        if (!d->catalog.contains(name.toCaseFolded()))
+            continue;
+        Error error;
+        if (!d->table(name, &error)) {
+            m_error = error;
+            return false;
+        }
+    }
+    m_d = std::move(d);
+    return true;
+}
+
+void Connection::Close()
+{
+    m_d.reset();
+}
+
+Error Connection::lastError() const
+{
+    return m_error;
+}
+
+} // namespace Adodb

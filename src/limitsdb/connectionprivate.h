@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "limitsdb/adodb.h"
+#include "limitsdb/databasefile.h"
+#include "limitsdb/tablereading.h"
+
+namespace Adodb {
+
+// An open connection: the file, its catalog, and the tables read so far. The file is
+// checked to be unchanged before every query, so what was read from it stays true.
+class ConnectionPrivate
+{
+public:
+    DatabaseFile file;
+    Catalog catalog;
+    QHash<QString, std::shared_ptr<const TableData>> tables; // by case-folded name
+
+    // The table, read now if no query has needed it yet; nullptr with *error when the
+    // catalog has no such table or it cannot be read.
+    std::shared_ptr<const TableData> table(const QString &name, Error *error);
+};
+
+} // namespace Adodb

@@ -1,0 +1,129 @@
+#include "limitsdb/databasefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "jet4/format.h"
+#include "jet4/header.h"
+#include "limitsdb/passworddigest.h"
+#include "platform/regularfile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Adodb {
+
+namespace {
+
+// Page 0 header, page 1 global usage map, page 2 the catalog's definition, and more.
+constexpr qint64 MinPages = 4;
+
+// The path itself when anything is there, else the one entry in its folder whose name
+// differs only in case; empty when there is none, or more than one.
+QString resolveCase(const QString &path)
+{
+    if (RegularFile::state(path) != RegularFile::State::Missing)
+        return path;
+    const QFileInfo info(path);
+    const QDir dir = info.dir();
+    if (!dir.exists())
+        return {};
+    QString found;
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) != 0)
+            continue;
+        if (!found.isEmpty())
+            return {}; // two candidates: neither is taken
+        found = dir.filePath(name);
+    }
+    return found;
+}
+
+} // namespace
+
+Error makeError(qint32 number, const QString &description, Cause cause, const QString &object)
+{
+    return Error{number, u"Adodb"_s, description, cause, object};
+}
+
+std::optional<Error> DatabaseFile::open(const QString &named, const QString &password)
+{
+    const QString path = resolveCase(named);
+    if (path.isEmpty())
+        return makeError(ErrorNumber::FileNotFound, u"Could not find file %1"_s.arg(QFileInfo(named).fileName()),
+                         Cause::NoFile);
+    m_file.setFileName(QFileInfo(path).absoluteFilePath());
+    m_path = QFile::encodeName(m_file.fileName()); // opening the descriptor forgets the name
+    switch (RegularFile::open(m_file, QIODevice::ReadOnly)) {
+    case RegularFile::State::Regular:
+        break;
+    case RegularFile::State::Missing:
+        return makeError(ErrorNumber::FileNotFound, u"Could not find file %1"_s.arg(QFileInfo(path).fileName()),
+                         Cause::NoFile);
+    case RegularFile::State::NotRegular:
+        return makeError(ErrorNumber::NotAFile, u"'%1' is not a file"_s.arg(QFileInfo(path).fileName()),
+                         Cause::NotAFile);
+    case RegularFile::State::Unreadable:
+        return makeError(ErrorNumber::CannotOpen, u"Cannot open the file %1"_s.arg(QFileInfo(path).fileName()),
+                         Cause::Unreadable);
+    }
+    if (::fstat(m_file.handle(), &m_opened) != 0)
+        return makeError(ErrorNumber::CannotOpen, u"Cannot read the database file"_s, Cause::Unreadable);
+
+    const qint64 size = m_opened.st_size;
+    if (size == 0 || size % Jet4::PageSize != 0 || size < MinPages * Jet4::PageSize)
+        return makeError(ErrorNumber::NotADatabase,
+                         u"Unrecognized database format: the file is empty, cut short or not a database"_s,
+                         Cause::NotJet4);
+    if (size / Jet4::PageSize > 0xFFFFFF)
+        return makeError(ErrorNumber::NotADatabase, u"Unrecognized database format: the file is too large"_s,
+                         Cause::NotJet4);
+    m_pageCount = quint32(size / Jet4::PageSize);
+
+    const std::optional<QByteArray> first = page(0);
+    if (!first)
+        return makeError(ErrorNumber::CannotOpen, u"Cannot read the header page"_s, Cause::Unreadable);
+    const std::optional<Jet4::Header> header = Jet4::decodeHeader(*first);
+    if (!header || header->version != 1)
+        return makeError(ErrorNumber::NotADatabase, u"Unrecognized database format"_s, Cause::NotJet4);
+    if (header->databaseKey != 0)
+        return makeError(ErrorNumber::NotADatabase, u"Unrecognized database format: encrypted database"_s,
+                         Cause::Encrypted);
+    if (!PasswordDigest::matches(password, header->password))
+        return makeError(ErrorNumber::WrongPassword, u"Not a valid password"_s, Cause::WrongPassword);
+    return std::nullopt;
+}
+
+std::optional<QByteArray> DatabaseFile::page(quint32 number) const
+{
+    if (number >= m_pageCount)
+        return std::nullopt;
+    QByteArray bytes(Jet4::PageSize, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(m_file.handle(), bytes.data() + done, size_t(bytes.size() - done),
+                                  off_t(qint64(number) * Jet4::PageSize + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        done += n;
+    }
+    return bytes;
+}
+
+std::optional<Error> DatabaseFile::changed() const
+{
+    struct stat now {};
+    if (::stat(m_path.constData(), &now) != 0)
+        return makeError(ErrorNumber::FileNotFound, u"The database file is gone"_s, Cause::NoFile);
+    if (now.st_dev != m_opened.st_dev || now.st_ino != m_opened.st_ino || now.st_size != m_opened.st_size
+        || now.st_mtim.tv_sec != m_opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != m_opened.st_mtim.tv_nsec)
+        return makeError(ErrorNumber::Damaged, u"The database file has changed since it was opened"_s);
+    return std::nullopt;
+}
+
+} // namespace Adodb

@@ -1,0 +1,330 @@
+#include "limitsdb/tablereading.h"
+
+#include <QSet>
+
+#include "jet4/datapage.h"
+#include "jet4/format.h"
+#include "jet4/row.h"
+#include "jet4/tabledef.h"
+#include "jet4/usagemap.h"
+#include "jet4/values.h"
+#include "limitsdb/databasefile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Adodb {
+
+namespace {
+
+using Jet4::fail;
+
+// A definition longer than this many pages, or a moved row followed over more hops, is
+// taken for a loop in damaged pointers.
+constexpr int MaxDefinitionPages = 64;
+constexpr int MaxMoveHops = 8;
+constexpr quint16 CatalogTableType = 1;
+constexpr quint32 DefinitionPageMask = 0x00FFFFFF;
+
+
+QString place(quint32 pointer)
+{
+    return u"page %1, row %2"_s.arg(Jet4::pageOf(pointer)).arg(Jet4::rowOf(pointer));
+}
+
+const Jet4::ColumnDef *columnNamed(const Jet4::TableDef &def, QStringView name)
+{
+    for (const Jet4::ColumnDef &c : def.columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+// What one scan of a table needs: its definition, and the reader for its pages.
+class TableScan
+{
+public:
+    TableScan(const DatabaseFile &file, QHash<quint32, QByteArray> &pages)
+        : m_file(file)
+        , m_pages(pages)
+    {
+    }
+
+    std::optional<QByteArray> page(quint32 number)
+    {
+        if (const auto it = m_pages.constFind(number); it != m_pages.cend())
+            return *it;
+        std::optional<QByteArray> bytes = m_file.page(number);
+        if (bytes)
+            m_pages.insert(number, *bytes);
+        return bytes;
+    }
+
+    // The definition on its first page and any pages it goes on over.
+    bool readDefinition(quint32 first, QString *why)
+    {
+        QByteArray content;
+        QSet<quint32> seen;
+        for (quint32 next = first; next != 0;) {
+            if (seen.contains(next) || seen.size() >= MaxDefinitionPages)
+                return fail(why, u"its definition runs in a loop"_s);
+            seen.insert(next);
+            const std::optional<QByteArray> bytes = page(next);
+            if (!bytes || Jet4::byteAt(*bytes, 0) != Jet4::TableDefinitionPage)
+                return fail(why, u"page %1 holds no table definition"_s.arg(next));
+            content += next == first ? *bytes : bytes->sliced(Jet4::ContinuationHeaderSize);
+            next = Jet4::get32(*bytes, 4);
+        }
+        std::optional<Jet4::TableDef> def = Jet4::decodeTableDef(content, why);
+        if (!def)
+            return false;
+        m_definitionPage = first;
+        m_def = std::move(*def);
+        return true;
+    }
+
+    const Jet4::TableDef &def() const { return m_def; }
+
+    // The bytes of a row on a data page, whatever its flags.
+    std::optional<QByteArray> rowAt(quint32 pointer, quint16 *flags, QString *why)
+    {
+        const std::optional<QByteArray> bytes = page(Jet4::pageOf(pointer));
+        if (!bytes || Jet4::byteAt(*bytes, 0) != Jet4::DataPage) {
+            fail(why, u"%1 is not on a data page"_s.arg(place(pointer)));
+            return std::nullopt;
+        }
+        const std::optional<Jet4::RowSlot> slot = Jet4::rowSlot(*bytes, Jet4::rowOf(pointer));
+        if (!slot) {
+            fail(why, u"%1 lies outside its page"_s.arg(place(pointer)));
+            return std::nullopt;
+        }
+        if (flags)
+            *flags = slot->flags;
+        return bytes->sliced(slot->start, slot->end - slot->start);
+    }
+
+    // Calls visit(row bytes, place) for every live row once, in the order of the pages the
+    // usage map lists and of the rows on them. Pages the map lists that are no data pages of
+    // this table are passed over, as other readers of the format do; rows lost that way
+    // show in the row count.
+    template<typename Visit>
+    bool forEachRow(Visit &&visit, QString *why)
+    {
+        quint16 flags = 0;
+        const std::optional<QByteArray> map = rowAt(m_def.ownedPages, &flags, why);
+        if (!map)
+            return fail(why, u"its usage map cannot be read: "_s + (why ? *why : QString()));
+        const std::optional<QList<quint32>> pages = Jet4::mapPages(
+            *map, m_file.pageCount(), [this](quint32 n) { return page(n); }, why);
+        if (!pages)
+            return false;
+        QSet<quint32> reached;
+        for (const quint32 p : *pages) {
+            const std::optional<QByteArray> bytes = page(p);
+            if (!bytes || Jet4::byteAt(*bytes, 0) != Jet4::DataPage || Jet4::dataPageOwner(*bytes) != m_definitionPage)
+                continue;
+            const int count = Jet4::dataPageRowCount(*bytes);
+            for (int r = 0; r < count; ++r) {
+                const std::optional<Jet4::RowSlot> slot = Jet4::rowSlot(*bytes, r);
+                const quint16 entryFlags = Jet4::get16(*bytes, Jet4::DataPageHeaderSize + 2 * r);
+                if (entryFlags & Jet4::DeletedRowFlag)
+                    continue;
+                if (!slot)
+                    return fail(why, u"%1 lies outside its page"_s.arg(place(Jet4::rowPointer(p, r))));
+                quint32 at = Jet4::rowPointer(p, r);
+                QByteArray row = bytes->sliced(slot->start, slot->end - slot->start);
+                // A moved row's data is where its pointer leads; the data row there carries
+                // the delete flag as well, which says nothing about the row itself.
+                for (int hops = 0; (hops == 0 ? slot->moved() : (flags & Jet4::MovedRowFlag)); ++hops) {
+                    if (hops == MaxMoveHops || row.size() < Jet4::MovedRowPointerSize)
+                        return fail(why, u"the moved row at %1 leads nowhere"_s.arg(place(at)));
+                    const quint32 target = Jet4::movedRowTarget(row, {0, int(row.size()), 0});
+                    const std::optional<QByteArray> targetPage = page(Jet4::pageOf(target));
+                    if (!targetPage || Jet4::dataPageOwner(*targetPage) != m_definitionPage)
+                        return fail(why, u"the moved row at %1 leads to another table's page"_s.arg(place(at)));
+                    std::optional<QByteArray> data = rowAt(target, &flags, why);
+                    if (!data)
+                        return false;
+                    at = target;
+                    row = *data;
+                }
+                if (reached.contains(at))
+                    return fail(why, u"the row at %1 is reached twice"_s.arg(place(at)));
+                reached.insert(at);
+                if (!visit(row, at))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The value of a column of a parsed row; nullopt when it lies outside the row.
+    std::optional<QVariant> value(const Jet4::RowView &row, const Jet4::ColumnDef &column, QString *why)
+    {
+        if (column.type == Jet4::BoolType)
+            return QVariant(row.present(column.number));
+        QByteArrayView bytes;
+        switch (row.field(column, &bytes)) {
+        case Jet4::RowView::Field::Null:
+            return QVariant();
+        case Jet4::RowView::Field::OutsideRow:
+            fail(why, u"column %1 lies outside the row"_s.arg(column.name));
+            return std::nullopt;
+        case Jet4::RowView::Field::Value:
+            break;
+        }
+        switch (column.type) {
+        case Jet4::TextType:
+            return QVariant(Jet4::decodeText(bytes));
+        case Jet4::MemoType:
+        case Jet4::OleType: {
+            const std::optional<QByteArray> data = longValue(bytes, why);
+            if (!data) {
+                fail(why, u"the long value of column %1 cannot be read: "_s.arg(column.name) + (why ? *why : QString()));
+                return std::nullopt;
+            }
+            return column.type == Jet4::MemoType ? QVariant(Jet4::decodeText(*data)) : QVariant(*data);
+        }
+        case Jet4::NumericType:
+            return Jet4::decodeNumeric(bytes, column.scale);
+        default:
+            return column.fixed() ? Jet4::decodeFixed(column.type, bytes) : QVariant(bytes.toByteArray());
+        }
+    }
+
+private:
+    // A Memo or OLE value: in the row itself, in one row elsewhere, or in a chain of rows
+    // each starting with a pointer to the next.
+    std::optional<QByteArray> longValue(QByteArrayView field, QString *why)
+    {
+        const std::optional<Jet4::LongValue> lv = Jet4::decodeLongValue(field);
+        if (!lv) {
+            fail(why, u"its header is damaged"_s);
+            return std::nullopt;
+        }
+        if (lv->kind == Jet4::LongValueKind::Inline)
+            return lv->inlineData.toByteArray();
+        QByteArray data;
+        quint32 next = lv->pointer;
+        QSet<quint32> seen;
+        while (quint32(data.size()) < lv->length) {
+            if (next == 0 || seen.contains(next)) {
+                fail(why, u"its rows end too early"_s);
+                return std::nullopt;
+            }
+            seen.insert(next);
+            const std::optional<QByteArray> row = rowAt(next, nullptr, why);
+            if (!row)
+                return std::nullopt;
+            if (lv->kind == Jet4::LongValueKind::OneRow) {
+                if (quint32(row->size()) < lv->length) {
+                    fail(why, u"its row is too short"_s);
+                    return std::nullopt;
+                }
+                return row->first(lv->length);
+            }
+            if (row->size() < 4) {
+                fail(why, u"its row is too short"_s);
+                return std::nullopt;
+            }
+            next = Jet4::get32(*row, 0);
+            data += row->sliced(4, qMin(row->size() - 4, qsizetype(lv->length) - data.size()));
+        }
+        return data;
+    }
+
+    const DatabaseFile &m_file;
+    QHash<quint32, QByteArray> &m_pages;
+    quint32 m_definitionPage = 0;
+    Jet4::TableDef m_def;
+};
+
+TableReader::TableReader(const DatabaseFile &file)
+    : m_file(file)
+{
+}
+
+std::optional<Catalog> TableReader::readCatalog(QString *why)
+{
+    TableScan scan(m_file, m_pages);
+    if (!scan.readDefinition(Jet4::CatalogDefinitionPage, why))
+        return std::nullopt;
+    const Jet4::ColumnDef *id = columnNamed(scan.def(), u"Id");
+    const Jet4::ColumnDef *name = columnNamed(scan.def(), u"Name");
+    const Jet4::ColumnDef *type = columnNamed(scan.def(), u"Type");
+    if (!id || !name || !type) {
+        fail(why, u"it has no columns Id, Name and Type"_s);
+        return std::nullopt;
+    }
+    Catalog catalog;
+    const bool read = scan.forEachRow(
+        [&](const QByteArray &bytes, quint32 at) {
+            Jet4::RowView row;
+            if (!row.parse(bytes, scan.def().columns))
+                return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
+            // Only the rows of tables count; queries, forms and the rest may hold anything.
+            const std::optional<QVariant> kind = scan.value(row, *type, why);
+            if (!kind || kind->isNull() || kind->toInt() != CatalogTableType)
+                return true;
+            const std::optional<QVariant> objectId = scan.value(row, *id, why);
+            const std::optional<QVariant> objectName = scan.value(row, *name, why);
+            if (!objectId || !objectName || objectId->isNull() || objectName->isNull())
+                return fail(why, u"the table at %1 has no name or no place"_s.arg(place(at)));
+            const QString tableName = objectName->toString();
+            const QString key = tableName.toCaseFolded();
+            if (catalog.contains(key))
+                catalog[key].ambiguous = true;
+            else
+                catalog.insert(key, {tableName, quint32(objectId->toInt()) & DefinitionPageMask, false});
+            return true;
+        },
+        why);
+    if (!read)
+        return std::nullopt;
+    return catalog;
+}
+
+std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, QString *why)
+{
+    if (entry.ambiguous) {
+        fail(why, u"the catalog lists it twice"_s);
+        return std::nullopt;
+    }
+    TableScan scan(m_file, m_pages);
+    if (!scan.readDefinition(entry.definitionPage, why))
+        return std::nullopt;
+    const Jet4::TableDef &def = scan.def();
+    TableData table;
+    table.name = entry.name;
+    for (const Jet4::ColumnDef &c : def.columns) {
+        table.columns.append(c.name);
+        table.types.append(c.type);
+    }
+    const bool read = scan.forEachRow(
+        [&](const QByteArray &bytes, quint32 at) {
+            Jet4::RowView row;
+            if (!row.parse(bytes, scan.def().columns))
+                return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
+            QVariantList values;
+            values.reserve(def.columns.size());
+            for (const Jet4::ColumnDef &c : def.columns) {
+                std::optional<QVariant> v = scan.value(row, c, why);
+                if (!v)
+                    return fail(why, u"the row at %1: "_s.arg(place(at)) + (why ? *why : QString()));
+                values.append(std::move(*v));
+            }
+            table.rows.append(std::move(values));
+            return true;
+        },
+        why);
+    if (!read)
+        return std::nullopt;
+    if (def.tableType != Jet4::SystemTable && quint32(table.rows.size()) != def.rowCount) {
+        fail(why, u"%1 of its %2 rows can be read"_s.arg(table.rows.size()).arg(def.rowCount));
+        return std::nullopt;
+    }
+    return table;
+}
+
+} // namespace Adodb
