@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "limitsdb/queryconditions.h"
 #include "ui/texts/texttable.h"
 
 using namespace Qt::StringLiterals;
@@ -251,6 +252,11 @@ std::optional<std::array<QString, 4>> limitColumns(Adodb::Connection &conn, quin
         }
     }
     return columns;
+}
+
+bool LimitRow::isOf(const QString &disciplineCode) const
+{
+    return Adodb::compareTexts(code, disciplineCode) == 0;
 }
 
 std::optional<QList<LimitRow>> limitRows(Adodb::Connection &conn, quint8 year, QString &lastSql, Adodb::Error *error)

@@ -63,6 +63,10 @@ struct LimitRow
     int mark = 0; // Znamka as LookupMark converts it
     double od = 0;
     double doValue = 0;
+
+    // Whether the row is one of the discipline's, as the lookup's condition on Disciplina
+    // decides it.
+    bool isOf(const QString &disciplineCode) const;
 };
 
 // The rows of the limit table of `year` that hold a whole limit, in the order the database

@@ -217,6 +217,11 @@ QStringView withoutTrailingBlanks(QStringView text)
 
 } // namespace
 
+int compareTexts(QStringView stored, QStringView literal)
+{
+    return withoutTrailingBlanks(stored).compare(withoutTrailingBlanks(literal), Qt::CaseInsensitive);
+}
+
 std::optional<Query> parseQuery(const QString &text, QString *why)
 {
     Tokenizer tokens(text);
@@ -302,8 +307,7 @@ bool Filter::matches(const QVariantList &row) const
             return false;
         int order = 0;
         if (b.text) {
-            const QString text = value.toString();
-            order = withoutTrailingBlanks(text).compare(b.textLiteral, Qt::CaseInsensitive);
+            order = compareTexts(value.toString(), b.textLiteral);
         } else {
             const double number = numberOf(value);
             if (std::isnan(number))

@@ -27,6 +27,10 @@ struct Query
     QList<Condition> conditions;
 };
 
+// How a condition orders a stored text against a literal, as Access does: letter case and
+// blanks at the end do not count, accents do. Negative, zero or positive.
+int compareTexts(QStringView stored, QStringView literal);
+
 // nullopt with the reason in *why when the text is not of the dialect.
 std::optional<Query> parseQuery(const QString &text, QString *why = nullptr);
 

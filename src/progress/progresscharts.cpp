@@ -117,7 +117,7 @@ QList<Chart> disciplineCharts(const PupilProgress::Progress &progress, const QLi
         chart.title = titles.at(it.key());
         const QString code = LimitsDb::DisciplineCode(chart.title);
         for (const LimitsDb::LimitRow &row : limitRows) {
-            if (row.code == code)
+            if (row.isOf(code))
                 chart.bands.append({row.mark, row.od, row.doValue});
         }
         chart.lowerIsBetter = lowerIsBetter(chart.bands);

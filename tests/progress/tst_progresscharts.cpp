@@ -52,13 +52,14 @@ constexpr int Run60m = 0;
 constexpr int LongJump = 7;
 
 // 60m in seconds (lower is better) with an overlapping row after the first, the long jump in
-// centimetres (higher is better), and a row whose mark is empty.
+// centimetres (higher is better), and a row whose mark is empty. One long-jump row holds its
+// code as a teacher may have typed it, which the lookup still finds.
 QList<QVariantList> limitRows()
 {
     return {
         {u"60"_s, 1, 0.0, 9.5},           {u"60"_s, 4, 9.0, 9.2},          {u"60"_s, 2, 9.6, 10.5},
         {u"SkokDoDialky"_s, 5, 0.0, 299.0}, {u"60"_s, 3, 10.6, 11.5},      {u"SkokDoDialky"_s, 3, 300.0, 379.0},
-        {u"SkokDoDialky"_s, QVariant(), 380.0, 399.0}, {u"SkokDoDialky"_s, 1, 400.0, 999.0},
+        {u"SkokDoDialky"_s, QVariant(), 380.0, 399.0}, {u"skokdodialky "_s, 1, 400.0, 999.0},
         {u"60"_s, 5, 11.6, 99.0},
     };
 }
@@ -118,7 +119,8 @@ void TestProgressCharts::limitRowsOfTheTable()
         codes << row.code;
     }
     QCOMPARE(marks, (QList<int>{1, 4, 2, 5, 3, 3, 1, 5}));
-    QCOMPARE(codes.count(u"SkokDoDialky"_s), 3);
+    QCOMPARE(codes.count(u"SkokDoDialky"_s), 2);
+    QCOMPARE(codes.count(u"skokdodialky "_s), 1);
     QCOMPARE(m_rows.at(2).od, 9.6);
     QCOMPARE(m_rows.at(2).doValue, 10.5);
 
