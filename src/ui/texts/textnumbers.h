@@ -102,14 +102,14 @@ inline constexpr int ReportNoFolder = 283;        // %1: the folder
 inline constexpr int RecordDamaged = 284;         // %1: the record's number
 
 // A pupil's progress.
-inline constexpr int ProgressCaption = 340;       // window caption, PDF title
-inline constexpr int MenuPupilProgress = 341;
-inline constexpr int ColumnRecord = 342;
-inline constexpr int FileMissing = 343;
-inline constexpr int OtherPupilsLeftOut = 344;    // %1: how many records
-inline constexpr int ReportPupilUsage = 345;      // the usage line of --pupil
-inline constexpr int ReportPupilDescription = 346;
-inline constexpr int ReportPupilWithYear = 347;
+inline constexpr int ProgressCaption = 285;       // window caption, PDF title
+inline constexpr int MenuPupilProgress = 286;
+inline constexpr int ColumnRecord = 287;
+inline constexpr int FileMissing = 288;
+inline constexpr int OtherPupilsLeftOut = 289;    // %1: how many records
+inline constexpr int ReportPupilUsage = 290;      // the usage line of --pupil
+inline constexpr int ReportPupilDescription = 291;
+inline constexpr int ReportPupilWithYear = 292;
 // The help menu and the window about the program.
 inline constexpr int MenuHelp = 245;       // "P&omocník" (Alt+P opens "&Prehľady")
 inline constexpr int MenuAbout = 246;      // "&O programe"
