@@ -146,13 +146,13 @@ int run(int argc, char **argv)
     }
 
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv, options.pdf.has_value());
-    QString folderError;
+    FolderChoice::Refusal refusal;
     const std::optional<QString> folder =
-        FolderChoice::programFolder(options.folder, QCoreApplication::applicationDirPath(), &folderError);
+        FolderChoice::programFolder(options.folder, QCoreApplication::applicationDirPath(), &refusal);
     if (!folder) {
-        // A given folder is named; the installed program's own folder has a reason of its own.
-        complain(options.folder.isEmpty() ? folderError : LoadText(TextNo::ReportNoFolder).arg(options.folder));
-        return UsageError;
+        complain(FolderChoice::message(refusal));
+        // A given folder is a fault of the command line; the program's own folder is not.
+        return options.folder.isEmpty() ? Failed : UsageError;
     }
 
     ClsDBaza dbaza(*folder, DbSettings::load(*folder));

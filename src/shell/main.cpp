@@ -155,14 +155,15 @@ int main(int argc, char **argv)
     installTestAnswers();
 
     // Started from the menu there is no terminal to read: the teacher sees a box too.
-    QString error, refused;
-    const std::optional<QString> folder = FolderChoice::programFolder(
-        parser.value(folderOption), QCoreApplication::applicationDirPath(), &error, &refused);
+    FolderChoice::Refusal refusal;
+    const std::optional<QString> folder =
+        FolderChoice::programFolder(parser.value(folderOption), QCoreApplication::applicationDirPath(), &refusal);
     if (!folder) {
-        std::fprintf(stderr, "morenda: %s\n", qUtf8Printable(error));
-        const int text = parser.isSet(folderOption) ? TextNo::FolderMissing : TextNo::FolderNotMade;
-        MessageBoxes::show({MsgKind::Error, text, TextNo::TitleError}, nullptr, QDir::toNativeSeparators(refused));
-        return 2;
+        std::fprintf(stderr, "morenda: %s\n", qUtf8Printable(FolderChoice::message(refusal)));
+        MessageBoxes::show({MsgKind::Error, FolderChoice::textOf(refusal.reason), TextNo::TitleError}, nullptr,
+                           QDir::toNativeSeparators(refusal.folder));
+        // A given folder is a fault of the command line; the program's own folder is not.
+        return parser.isSet(folderOption) ? 2 : 1;
     }
     installQuitWhenLoginShown(app);
 

@@ -440,7 +440,10 @@ void TestMdlMain::programBinary_data()
         << QStringList() << QStringList() << 1
         << u"message 182 title 183 kind 16 detail "_s + LoadText(TextNo::DetailSettingsNotAFile) << u"morenda.ini"_s;
     QTest::newRow("folder that does not exist") << QStringList({u"--folder"_s, u"/nonexistent/morenda"_s})
-                                                << QStringList() << 2 << u"message 250 title 183 kind 16"_s << QString();
+                                                << QStringList() << 2
+                                                << u"morenda: Priečinok programu /nonexistent/morenda neexistuje!\n"
+                                                   "message 250 title 183 kind 16"_s
+                                                << QString();
     QTest::newRow("unknown option") << QStringList({u"--fodler"_s, u"/tmp"_s}) << QStringList() << 2
                                     << u"Unknown option 'fodler'"_s << QString();
     QTest::newRow("no display") << QStringList() << QStringList({u"QT_QPA_PLATFORM="_s}) << 2
