@@ -121,4 +121,11 @@ inline constexpr int AboutFolder = 249;    // "Priečinok programu:"
 inline constexpr int FolderMissing = 250;
 inline constexpr int FolderNotMade = 251;
 
+// The window program's command line.
+inline constexpr int ProgramUsage = 293;         // the --help text: usage line, then these two
+inline constexpr int ProgramDescription = 294;
+inline constexpr int ProgramFolderHelp = 295;
+inline constexpr int ProgramNeedsDisplay = 296;
+inline constexpr int ProgramUnexpectedArgument = 297; // %1: the argument
+
 } // namespace TextNo
