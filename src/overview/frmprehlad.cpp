@@ -190,9 +190,12 @@ void FrmPrehlad::showClass(const Overview::ClassOverview &overview, const QStrin
     m_cmbRocnik->setCurrentIndex(qMax(0, m_cmbRocnik->findData(chosenYear)));
     refilter();
 
-    m_lblNecitatelne->setText(problemsText(m_class.problems));
-    m_lblNecitatelne->setVisible(!m_class.problems.isEmpty());
     m_grdPrehlad->resizeColumnsToContents();
+}
+
+QList<Overview::FileProblem> FrmPrehlad::shownProblems() const
+{
+    return Overview::problemsOfYear(m_class.problems, m_cmbRocnik->currentData().toString());
 }
 
 QList<Overview::PupilLine> FrmPrehlad::shownPupils() const
@@ -210,6 +213,9 @@ QList<Overview::PupilLine> FrmPrehlad::shownPupils() const
 void FrmPrehlad::refilter()
 {
     static_cast<ClassSortModel *>(m_sorted)->setFilter(m_txtHladat->text(), m_cmbRocnik->currentData().toString());
+    const QList<Overview::FileProblem> problems = shownProblems();
+    m_lblNecitatelne->setText(problemsText(problems));
+    m_lblNecitatelne->setVisible(!problems.isEmpty());
 }
 
 std::optional<SheetFile::Header> FrmPrehlad::headerOf(const QModelIndex &index) const
@@ -251,7 +257,7 @@ bool FrmPrehlad::exportCsv(const QString &path)
 
 bool FrmPrehlad::exportPdf(const QString &path)
 {
-    const QByteArray pdf = ClassPdf::pdf({shownPupils(), m_class.problems, m_folderName, QDate::currentDate()});
+    const QByteArray pdf = ClassPdf::pdf({shownPupils(), shownProblems(), m_folderName, QDate::currentDate()});
     const bool written = !pdf.isEmpty() && ReportOutput::write(path, pdf);
     exported(written, path);
     return written;
@@ -269,7 +275,7 @@ void FrmPrehlad::print()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    ClassPdf::print(printer, {shownPupils(), m_class.problems, m_folderName, QDate::currentDate()});
+    ClassPdf::print(printer, {shownPupils(), shownProblems(), m_folderName, QDate::currentDate()});
 }
 
 std::optional<Overview::ClassOverview> readClassShowingProgress(const QString &folder,

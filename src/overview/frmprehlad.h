@@ -33,6 +33,8 @@ public:
 
     // The pupils the table shows now (filter and year applied), in the report's order.
     QList<Overview::PupilLine> shownPupils() const;
+    // The files named under the table: those of the chosen year and those of no year.
+    QList<Overview::FileProblem> shownProblems() const;
 
     // The shown pupils as CSV or PDF into path (what the buttons do once a file is chosen);
     // a failure is reported in a message box and leaves the file as it was.

@@ -171,16 +171,17 @@ int run(int argc, char **argv)
     }
     const std::optional<Overview::ClassOverview> overview = Overview::readClass(*folder, lookup);
     dbaza.Disconnect();
-    for (const Overview::FileProblem &problem : overview->problems)
+    const QString year = options.year ? QString::number(options.year) : QString();
+    const QList<Overview::FileProblem> problems = Overview::problemsOfYear(overview->problems, year);
+    for (const Overview::FileProblem &problem : problems)
         complain(problem.fileName + u": "_s + Overview::reason(problem));
 
-    const QList<Overview::PupilLine> pupils =
-        Overview::ofYear(overview->pupils, options.year ? QString::number(options.year) : QString());
+    const QList<Overview::PupilLine> pupils = Overview::ofYear(overview->pupils, year);
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, Overview::classCsv(pupils)) && written;
     if (options.pdf) {
-        const ClassPdf::Content content{pupils, overview->problems, QDir(*folder).dirName(), QDate::currentDate()};
+        const ClassPdf::Content content{pupils, problems, QDir(*folder).dirName(), QDate::currentDate()};
         written = writeReport(*options.pdf, ClassPdf::pdf(content)) && written;
     }
     return written ? Written : Failed;

@@ -150,13 +150,24 @@ void TestClassReport::classCsv()
 
 void TestClassReport::oneYear()
 {
+    // Of the files that give no pupil, only those without a year in their name are named:
+    // every other one is of year 7.
+    const QByteArray noYear =
+        u"morenda-report: poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!\n"_s.toUtf8();
     const ClassFolder::Run run = ClassFolder::report({u"--folder"_s, folder(), u"--year"_s, u"6"_s, u"--csv"_s, u"-"_s});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, csvOf({Header, u"Mária;Ďurčeková-Nová;6;nie;áno;áno;áno;áno;2;1;mária_ďurčeková-nová_6.txt"_s}));
+    QCOMPARE(run.err, noYear);
 
     const ClassFolder::Run none = ClassFolder::report({u"--folder"_s, folder(), u"--year=9"_s, u"--csv"_s, u"-"_s});
     QCOMPARE(none.status, 0);
     QCOMPARE(none.out, csvOf({Header}));
+    QCOMPARE(none.err, noYear);
+
+    // Year 7 names its own files too.
+    const ClassFolder::Run seven = ClassFolder::report({u"--folder"_s, folder(), u"--year=7"_s, u"--csv"_s, u"-"_s});
+    QCOMPARE(seven.status, 0);
+    QCOMPARE(seven.err.count('\n'), 8);
 }
 
 void TestClassReport::classPdf()

@@ -119,12 +119,17 @@ void TestFrmPrehlad::showsTheClass()
 
 void TestFrmPrehlad::filterAndYear()
 {
+    QVERIFY(ClassFolder::writeFile(QDir(m_folder->path()).filePath(u"prazdny_subor_7.txt"_s), QByteArray()));
     FrmPrehlad *window = openOverview();
     QVERIFY(window);
     auto *filter = window->findChild<QLineEdit *>(u"txtHladat"_s);
     auto *year = window->findChild<QComboBox *>(u"cmbRocnik"_s);
+    const auto *problems = window->findChild<QLabel *>(u"lblNecitatelne"_s);
     QCOMPARE(year->count(), 3);
     QCOMPARE(year->itemText(0), u"Všetky ročníky"_s);
+    const QString noYear = u"poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!"_s;
+    const QString ofYear7 = u"prazdny_subor_7.txt: neobsahuje ani jeden celý záznam hárku"_s;
+    QCOMPARE(problems->text(), u"Nečitateľné súbory: %1; %2"_s.arg(noYear, ofYear7));
 
     QTest::keyClicks(filter, u"CH"_s);
     QCOMPARE(column(1), (QStringList{u"Čech"_s, u"Chovanec"_s}));
@@ -135,10 +140,14 @@ void TestFrmPrehlad::filterAndYear()
 
     year->setCurrentIndex(year->findText(u"6"_s));
     QCOMPARE(column(0), (QStringList{u"Mária"_s}));
+    // Under the table, the files of the year chosen and those of no year.
+    QCOMPARE(problems->text(), u"Nečitateľné súbory: "_s + noYear);
+    QCOMPARE(window->shownProblems().size(), 1);
     filter->setText(u"čech"_s); // typed as the teacher would; keyClicks knows no "č"
     QVERIFY(column(0).isEmpty());
     QVERIFY(window->shownPupils().isEmpty());
     year->setCurrentIndex(0);
+    QCOMPARE(window->shownProblems().size(), 2);
     QCOMPARE(window->shownPupils().size(), 1);
     QCOMPARE(window->shownPupils().constFirst().fileName, u"eva_čech_7.txt"_s);
 }
