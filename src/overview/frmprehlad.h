@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "overview/classoverview.h"
+#include "overview/classpdf.h"
 #include "sheetfile/readchoice.h"
 
+class ExportButtons;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -50,10 +52,7 @@ signals:
 private:
     void chooseRow(const QModelIndex &index);
     std::optional<SheetFile::Header> headerOf(const QModelIndex &index) const;
-    void saveCsv();
-    void savePdf();
-    void print();
-    void exported(bool written, const QString &path);
+    ClassPdf::Content shownContent() const;
     void refilter();
 
     Overview::ClassOverview m_class;
@@ -64,6 +63,7 @@ private:
     QLabel *m_lblNecitatelne;
     QStandardItemModel *m_model;
     QSortFilterProxyModel *m_sorted;
+    ExportButtons *m_export;
 };
 
 // Reads the class of the folder; a folder that takes longer than half a second shows a

@@ -1,11 +1,15 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "classfolder.h"
 #include "overview/frmprehlad.h"
@@ -193,6 +197,20 @@ void TestFrmPrehlad::exportShownPupils()
     // A file that cannot be written is said so, and nothing is left behind.
     QVERIFY(!window->exportCsv(out.filePath(u"chyba/ch.csv"_s)));
     QCOMPARE(m_messages, QList<int>{282});
+
+    // Through the buttons' save dialog, a name typed without its suffix gets it.
+    for (const auto &[button, suffix] : {std::pair{"cmdUlozitCsv", ".csv"}, std::pair{"cmdUlozitPdf", ".pdf"}}) {
+        const QString typed = out.filePath(u"trieda"_s);
+        QTimer::singleShot(0, window, [typed] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->selectFile(typed);
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        });
+        QTest::mouseClick(window->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        QVERIFY2(QFile::exists(typed + QString::fromLatin1(suffix)), suffix);
+    }
+    QVERIFY(!QFile::exists(out.filePath(u"trieda"_s)));
 }
 
 void TestFrmPrehlad::readingCanBeCancelled()
