@@ -99,6 +99,7 @@ inline constexpr int ReportBadYear = 280;
 inline constexpr int ReportTwoOnStdout = 281;
 inline constexpr int ReportNotWritten = 282;      // %1: the file
 inline constexpr int RecordDamaged = 284;         // %1: the record's number
+inline constexpr int PrintFailed = 298;
 
 // A pupil's progress.
 inline constexpr int ProgressCaption = 285;       // window caption, PDF title
