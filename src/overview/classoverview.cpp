@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-
 #include "platform/regularfile.h"
 #include "report/csv.h"
 #include "report/pupilnames.h"
@@ -41,12 +39,6 @@ PupilLine lineOf(const PupilSheet &record, const Evaluation::MarkLookup &lookup)
     return line;
 }
 
-bool isLink(const QByteArray &nativePath)
-{
-    struct stat info {};
-    return ::lstat(nativePath.constData(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
 std::optional<FileFault> kindFault(const QByteArray &nativePath)
 {
     switch (RegularFile::state(nativePath)) {
@@ -54,7 +46,7 @@ std::optional<FileFault> kindFault(const QByteArray &nativePath)
         return std::nullopt;
     case RegularFile::State::Missing:
         // Listed a moment ago: a link that leads nowhere, or a file removed since.
-        return isLink(nativePath) ? FileFault::DanglingLink : FileFault::Unreadable;
+        return RegularFile::isDanglingLink(nativePath) ? FileFault::DanglingLink : FileFault::Unreadable;
     case RegularFile::State::NotRegular:
         return FileFault::NotRegular;
     case RegularFile::State::Unreadable:

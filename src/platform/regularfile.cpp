@@ -37,6 +37,13 @@ State state(const QByteArray &nativePath)
     return stateOf(info);
 }
 
+bool isDanglingLink(const QByteArray &nativePath)
+{
+    struct stat link {};
+    return ::lstat(nativePath.constData(), &link) == 0 && S_ISLNK(link.st_mode)
+           && state(nativePath) == State::Missing;
+}
+
 State open(QFile &file, QIODevice::OpenMode mode)
 {
     return open(file, mode, QFile::encodeName(file.fileName()));

@@ -25,6 +25,10 @@ State state(const QString &path);
 // The same for a path as the file system's bytes (a name that is no UTF-8).
 State state(const QByteArray &nativePath);
 
+// Whether nativePath is a symbolic link that leads nowhere (state() says Missing for it, as
+// for a name with nothing there at all).
+bool isDanglingLink(const QByteArray &nativePath);
+
 // Opens path into file only when it leads to a regular file; mode as for QFile::open.
 // With QIODevice::WriteOnly or Append a missing file is created (as QFile does), but never
 // through a symbolic link that leads nowhere (Missing). Returns

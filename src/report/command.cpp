@@ -87,7 +87,8 @@ SheetFile::PupilFile pupilFileOf(const QString &given, const QString &folder)
     const QFileInfo info(given);
     const SheetFile::PupilFile asGiven = SheetFile::pupilFile(info.path(), info.fileName());
     const auto there = [](const SheetFile::PupilFile &file) {
-        return RegularFile::state(file.nativePath) != RegularFile::State::Missing || QFileInfo(file.path).isSymLink();
+        return RegularFile::state(file.nativePath) != RegularFile::State::Missing
+               || RegularFile::isDanglingLink(file.nativePath);
     };
     if (there(asGiven) || given.contains(u'/'))
         return {given, asGiven.nativePath};

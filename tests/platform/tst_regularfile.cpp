@@ -46,17 +46,18 @@ void TestRegularFile::openByKind_data()
     QTest::addColumn<State>("kind");
     QTest::addColumn<State>("read");
     QTest::addColumn<State>("append");
+    QTest::addColumn<bool>("dangling");
 
-    QTest::newRow("regular file") << u"file.txt"_s << State::Regular << State::Regular << State::Regular;
-    QTest::newRow("link to a file") << u"to-file.txt"_s << State::Regular << State::Regular << State::Regular;
-    QTest::newRow("missing") << u"missing.txt"_s << State::Missing << State::Missing << State::Regular;
+    QTest::newRow("regular file") << u"file.txt"_s << State::Regular << State::Regular << State::Regular << false;
+    QTest::newRow("link to a file") << u"to-file.txt"_s << State::Regular << State::Regular << State::Regular << false;
+    QTest::newRow("missing") << u"missing.txt"_s << State::Missing << State::Missing << State::Regular << false;
     QTest::newRow("link that leads nowhere") << u"dangling.txt"_s << State::Missing << State::Missing
-                                             << State::Missing;
-    QTest::newRow("folder") << u"folder.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular;
-    QTest::newRow("fifo") << u"fifo.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular;
+                                             << State::Missing << true;
+    QTest::newRow("folder") << u"folder.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular << false;
+    QTest::newRow("fifo") << u"fifo.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular << false;
     QTest::newRow("link to a fifo") << u"to-fifo.txt"_s << State::NotRegular << State::NotRegular
-                                    << State::NotRegular;
-    QTest::newRow("device") << u"/dev/null"_s << State::NotRegular << State::NotRegular << State::NotRegular;
+                                    << State::NotRegular << false;
+    QTest::newRow("device") << u"/dev/null"_s << State::NotRegular << State::NotRegular << State::NotRegular << false;
 }
 
 void TestRegularFile::openByKind()
@@ -65,11 +66,13 @@ void TestRegularFile::openByKind()
     QFETCH(State, kind);
     QFETCH(State, read);
     QFETCH(State, append);
+    QFETCH(bool, dangling);
     const QString full = path.startsWith(u'/') ? path : m_dir.filePath(path);
 
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(RegularFile::state(full), kind);
+    QCOMPARE(RegularFile::isDanglingLink(QFile::encodeName(full)), dangling);
     {
         QFile file(full);
         QCOMPARE(RegularFile::open(file, QIODevice::ReadOnly), read);
