@@ -1,6 +1,7 @@
 #include "overview/classoverview.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
@@ -149,14 +150,26 @@ QString reason(const FileProblem &problem)
     return QString();
 }
 
+QString unlistedReason(const ClassOverview &overview)
+{
+    if (!overview.unlistedFolder)
+        return QString();
+    return LoadText(TextNo::FolderUnlisted).arg(QDir::toNativeSeparators(*overview.unlistedFolder));
+}
+
 std::optional<ClassOverview> readClass(const QString &folder, const Evaluation::MarkLookup &lookup,
                                        const Progress &progress)
 {
     // The limit tables do not change while one folder is read, and a class repeats the same
     // disciplines and often the same performances: each lookup is asked of the database once.
     const Evaluation::MarkLookup cachedLookup = Evaluation::cachedLookup(lookup);
-    const QList<SheetFile::FolderEntry> entries = SheetFile::folderEntries(folder);
+    const std::optional<QList<SheetFile::FolderEntry>> listed = SheetFile::folderEntries(folder);
     ClassOverview overview;
+    if (!listed) {
+        overview.unlistedFolder = folder;
+        return overview;
+    }
+    const QList<SheetFile::FolderEntry> &entries = *listed;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         readFile(entries.at(i), cachedLookup, overview);
         if (progress && !progress(int(i + 1), int(entries.size())))

@@ -59,7 +59,12 @@ struct ClassOverview
 {
     QList<PupilLine> pupils;      // in report order (see sortForReport)
     QList<FileProblem> problems;  // in the order of the files' names
+    // The folder, when it could not be listed at all; then there are no pupils and no problems.
+    std::optional<QString> unlistedFolder;
 };
+
+// Why the class is empty when its folder could not be listed, in Slovak; empty when it was.
+QString unlistedReason(const ClassOverview &overview);
 
 // Called after each file with the number of files done and of all; false cancels.
 using Progress = std::function<bool(int done, int total)>;

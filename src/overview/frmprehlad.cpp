@@ -202,9 +202,9 @@ QList<Overview::PupilLine> FrmPrehlad::shownPupils() const
 void FrmPrehlad::refilter()
 {
     static_cast<ClassSortModel *>(m_sorted)->setFilter(m_txtHladat->text(), m_cmbRocnik->currentData().toString());
-    const QList<Overview::FileProblem> problems = shownProblems();
-    m_lblNecitatelne->setText(problemsText(problems));
-    m_lblNecitatelne->setVisible(!problems.isEmpty());
+    const QString text = m_class.unlistedFolder ? Overview::unlistedReason(m_class) : problemsText(shownProblems());
+    m_lblNecitatelne->setText(text);
+    m_lblNecitatelne->setVisible(!text.isEmpty());
 }
 
 std::optional<SheetFile::Header> FrmPrehlad::headerOf(const QModelIndex &index) const

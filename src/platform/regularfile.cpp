@@ -136,12 +136,12 @@ int openForAppend(const QByteArray &name, State *state, bool *created)
     return fd;
 }
 
-QList<Entry> entries(const QString &folder)
+std::optional<QList<Entry>> entries(const QString &folder)
 {
-    QList<Entry> names;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return names;
+        return std::nullopt;
+    QList<Entry> names;
     while (const struct dirent *entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..")

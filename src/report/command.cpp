@@ -172,6 +172,11 @@ int run(int argc, char **argv)
     }
     const std::optional<Overview::ClassOverview> overview = Overview::readClass(*folder, lookup);
     dbaza.Disconnect();
+    if (overview->unlistedFolder) {
+        // An empty class in its place would pass for a folder without pupils.
+        complain(Overview::unlistedReason(*overview));
+        return Failed;
+    }
     const QString year = options.year ? QString::number(options.year) : QString();
     const QList<Overview::FileProblem> problems = Overview::problemsOfYear(overview->problems, year);
     for (const Overview::FileProblem &problem : problems)

@@ -18,6 +18,7 @@
 #include "classfolder.h"
 #include "overview/frmprehlad.h"
 #include "report/exportbuttons.h"
+#include "sheetfile/readchoice.h"
 #include "shell/mdlmain.h"
 #include "ui/messageboxes.h"
 
@@ -40,6 +41,7 @@ private slots:
     void printOnChosenPaper();
     void printFailureIsSaid();
     void readingCanBeCancelled();
+    void unlistableFolder();
     void openPupil_data();
     void openPupil();
 
@@ -292,6 +294,25 @@ void TestFrmPrehlad::readingCanBeCancelled()
     QVERIFY(!cancelled);
     QCOMPARE(seen, (QList<std::pair<int, int>>{{1, 7}, {2, 7}}));
     QVERIFY(Overview::readClass(m_folder->path(), {}, [](int, int) { return true; }));
+}
+
+void TestFrmPrehlad::unlistableFolder()
+{
+    // A name that is no folder cannot be listed, as a folder without the right to read it.
+    const QString notAFolder = QDir(m_folder->path()).filePath(u"poznamky.txt"_s);
+    const std::optional<Overview::ClassOverview> overview = Overview::readClass(notAFolder, {});
+    QVERIFY(overview);
+    QCOMPARE(overview->unlistedFolder, notAFolder);
+    QVERIFY(overview->pupils.isEmpty() && overview->problems.isEmpty());
+
+    FrmPrehlad window;
+    window.showClass(*overview, u"poznamky.txt"_s);
+    const auto *said = window.findChild<QLabel *>(u"lblNecitatelne"_s);
+    QVERIFY(!said->isHidden());
+    QCOMPARE(said->text(), u"Súbory v priečinku %1 sa nedajú vypísať (chýba právo na čítanie priečinka alebo je chybný "
+                           "disk)."_s.arg(notAFolder));
+    // The open dialog lists nothing there, as before.
+    QVERIFY(SheetFile::listedFileNames(notAFolder).isEmpty());
 }
 
 void TestFrmPrehlad::openPupil_data()

@@ -21,6 +21,7 @@ private slots:
     void initTestCase();
     void openByKind_data();
     void openByKind();
+    void listing();
 
 private:
     QTemporaryDir m_dir;
@@ -115,6 +116,25 @@ void TestRegularFile::openByKind()
     }
     QVERIFY2(timer.elapsed() < 1000, "opening must never block");
     QVERIFY(!QFile::exists(m_dir.filePath(u"gone.txt"_s)));
+}
+
+void TestRegularFile::listing()
+{
+    const std::optional<QList<RegularFile::Entry>> listed = RegularFile::entries(m_dir.path());
+    QVERIFY(listed);
+    QStringList regular, other;
+    for (const RegularFile::Entry &entry : *listed)
+        (entry.regular ? regular : other).append(QString::fromUtf8(entry.name));
+    regular.sort();
+    other.sort();
+    QCOMPARE(regular, (QStringList{u"file.txt"_s, u"to-file.txt"_s}));
+    QCOMPARE(other, (QStringList{u"dangling.txt"_s, u"fifo.txt"_s, u"folder.txt"_s, u"to-fifo.txt"_s}));
+
+    // An empty folder is listed, with nothing in it; what cannot be listed is no listing at all.
+    const std::optional<QList<RegularFile::Entry>> empty = RegularFile::entries(m_dir.filePath(u"folder.txt"_s));
+    QVERIFY(empty && empty->isEmpty());
+    for (const char *unlistable : {"file.txt", "missing", "dangling.txt"})
+        QVERIFY2(!RegularFile::entries(m_dir.filePath(QString::fromLatin1(unlistable))), unlistable);
 }
 
 QTEST_APPLESS_MAIN(TestRegularFile)

@@ -88,6 +88,7 @@ inline constexpr int FileUnreadable = 269;
 inline constexpr int FileDanglingLink = 270;
 inline constexpr int FileNotRegular = 271;
 inline constexpr int FileNoRecordOfName = 272;
+inline constexpr int FolderUnlisted = 299;        // %1: the folder
 inline constexpr int OverviewReading = 273;
 inline constexpr int OverviewCancel = 274;
 inline constexpr int ReportUsage = 275;           // the --help text: usage line, then this
