@@ -119,6 +119,8 @@ void readFile(const SheetFile::FolderEntry &entry, const Evaluation::MarkLookup 
         problem(FileFault::DamagedRecord, history.fault->record);
 }
 
+} // namespace
+
 QCollator slovakCollator(bool numeric)
 {
     QCollator collator{QLocale(QLocale::Slovak, QLocale::Slovakia)};
@@ -126,8 +128,6 @@ QCollator slovakCollator(bool numeric)
     collator.setNumericMode(numeric);
     return collator;
 }
-
-} // namespace
 
 QString reason(const FileProblem &problem)
 {

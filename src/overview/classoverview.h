@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCollator>
 #include <QList>
 #include <QString>
 
@@ -73,6 +74,10 @@ using Progress = std::function<bool(int done, int total)>;
 // are opened. nullopt when the progress cancelled.
 std::optional<ClassOverview> readClass(const QString &folder, const Evaluation::MarkLookup &lookup,
                                        const Progress &progress = {});
+
+// Compares as the Slovak alphabet orders, letter case aside; numbers by their value when
+// numeric.
+QCollator slovakCollator(bool numeric);
 
 // By year (as a number where it is one), then surname, then first name, in Slovak collation
 // (C < Č < D, H < CH < I, L < Ľ < M, S < Š < T, Z < Ž); the file's name decides the rest.

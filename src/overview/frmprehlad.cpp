@@ -1,6 +1,5 @@
 #include "overview/frmprehlad.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
@@ -8,7 +7,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -33,10 +31,8 @@ class ClassSortModel final : public QSortFilterProxyModel
 public:
     explicit ClassSortModel(QObject *parent)
         : QSortFilterProxyModel(parent)
-        , m_collator(QLocale(QLocale::Slovak, QLocale::Slovakia))
+        , m_collator(Overview::slovakCollator(true))
     {
-        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-        m_collator.setNumericMode(true);
     }
 
     void setFilter(const QString &namePart, const QString &year)
