@@ -1,13 +1,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QEvent>
 
 #include <cstdio>
 #include <cstring>
 
 #include "shell/folderchoice.h"
 #include "shell/mdlmain.h"
+#include "ui/endwhenpainted.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/programstyle.h"
@@ -80,27 +80,14 @@ void installTestAnswers()
     });
 }
 
-// Benchmark-only: MORENDA_QUIT_WHEN_LOGIN_SHOWN=1 ends the program with status 0 as soon
-// as the login window has painted itself, so that start-up can be timed from outside.
-class QuitWhenLoginShown final : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("FrmLogin"))
-            QCoreApplication::exit(0);
-        return QObject::eventFilter(watched, event);
-    }
-};
-
+// Benchmark-only: MORENDA_QUIT_WHEN_LOGIN_SHOWN=1 ends the process with status 0 as soon
+// as the login window has painted itself, with no orderly end, so that start-up can be
+// timed from outside.
 void installQuitWhenLoginShown(QApplication &app)
 {
     if (qEnvironmentVariableIsEmpty("MORENDA_QUIT_WHEN_LOGIN_SHOWN"))
         return;
-    app.installEventFilter(new QuitWhenLoginShown(&app));
+    app.installEventFilter(new EndWhenPainted(QStringLiteral("FrmLogin"), &app));
 }
 
 } // namespace
