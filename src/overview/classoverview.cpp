@@ -200,6 +200,18 @@ QList<PupilLine> ofYear(const QList<PupilLine> &pupils, const QString &year)
     return chosen;
 }
 
+QList<FileProblem> problemsOfYear(const QList<FileProblem> &problems, const QString &year)
+{
+    if (year.isEmpty())
+        return problems;
+    QList<FileProblem> chosen;
+    std::copy_if(problems.cbegin(), problems.cend(), std::back_inserter(chosen), [&](const FileProblem &problem) {
+        const std::optional<SheetFile::Header> header = SheetFile::headerFromFileName(problem.fileName);
+        return !header || header->txtRocnik == year;
+    });
+    return chosen;
+}
+
 QStringList columnHeaders()
 {
     return QStringList{LoadText(153), LoadText(154), LoadText(155)} + ReportText::areaHeaders()

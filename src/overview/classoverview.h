@@ -76,6 +76,11 @@ void sortForReport(QList<PupilLine> &pupils);
 // The pupils of one year ("5" to "9"); every pupil for an empty year.
 QList<PupilLine> ofYear(const QList<PupilLine> &pupils, const QString &year);
 
+// The problems that concern one year: those of files whose name, split as the open dialog
+// splits it, is of that year, and those whose name has no year at all. Every problem for an
+// empty year.
+QList<FileProblem> problemsOfYear(const QList<FileProblem> &problems, const QString &year);
+
 // The column headers of the table and the CSV, in order, and one pupil's fields under them.
 QStringList columnHeaders();
 QStringList fields(const PupilLine &pupil);

@@ -2,23 +2,17 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
-#include <QFileDialog>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "progress/progressdocument.h"
-#include "report/output.h"
-#include "ui/messageboxes.h"
+#include "report/exportbuttons.h"
 #include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 
@@ -114,6 +108,11 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     , m_grdZaznamy(new QTableView(this))
     , m_lblProblemy(new QLabel(this))
     , m_model(new ProgressWindow::RecordModel(this))
+    , m_export(new ExportButtons(this, {[this] { return PupilProgress::progressCsv(m_progress); },
+                                        [this] { return ProgressDocument::pdf(document()); },
+                                        [this](QPagedPaintDevice &device) {
+                                            return ProgressDocument::print(device, document());
+                                        }}))
 {
     setObjectName(QStringLiteral("FrmVyvoj"));
     setWindowTitle(LoadText(TextNo::ProgressCaption));
@@ -128,18 +127,9 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     m_lblProblemy->setWordWrap(true);
     m_lblProblemy->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto *cmdUlozitCsv = new QPushButton(LoadText(TextNo::OverviewSaveCsv), this);
-    cmdUlozitCsv->setObjectName(QStringLiteral("cmdUlozitCsv"));
-    auto *cmdUlozitPdf = new QPushButton(LoadText(TextNo::OverviewSavePdf), this);
-    cmdUlozitPdf->setObjectName(QStringLiteral("cmdUlozitPdf"));
-    auto *cmdTlacit = new QPushButton(LoadText(TextNo::OverviewPrint), this);
-    cmdTlacit->setObjectName(QStringLiteral("cmdTlacit"));
-
     auto *tools = new QHBoxLayout;
     tools->addWidget(m_lblZiak, 1);
-    tools->addWidget(cmdUlozitCsv);
-    tools->addWidget(cmdUlozitPdf);
-    tools->addWidget(cmdTlacit);
+    m_export->addButtons(tools);
 
     auto *scroll = new QScrollArea;
     scroll->setWidget(m_chartsView);
@@ -166,9 +156,6 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
 
     // Activated is a double click and Enter alike.
     connect(m_grdZaznamy, &QTableView::activated, this, &FrmVyvoj::chooseRow);
-    connect(cmdUlozitCsv, &QPushButton::clicked, this, &FrmVyvoj::saveCsv);
-    connect(cmdUlozitPdf, &QPushButton::clicked, this, &FrmVyvoj::savePdf);
-    connect(cmdTlacit, &QPushButton::clicked, this, &FrmVyvoj::print);
 }
 
 FrmVyvoj::~FrmVyvoj() = default;
@@ -204,48 +191,17 @@ void FrmVyvoj::chooseRow(const QModelIndex &index)
         emit recordChosen(m_progress.pupil, m_progress.records.at(index.row()).number);
 }
 
-void FrmVyvoj::saveCsv()
+ProgressDocument::Content FrmVyvoj::document() const
 {
-    const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSaveCsv), QString(),
-                                                      QStringLiteral("CSV (*.csv)"));
-    if (!path.isEmpty())
-        exportCsv(path);
-}
-
-void FrmVyvoj::savePdf()
-{
-    const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSavePdf), QString(),
-                                                      QStringLiteral("PDF (*.pdf)"));
-    if (!path.isEmpty())
-        exportPdf(path);
+    return {m_progress, m_charts, QDate::currentDate()};
 }
 
 bool FrmVyvoj::exportCsv(const QString &path)
 {
-    const bool written = ReportOutput::write(path, PupilProgress::progressCsv(m_progress));
-    exported(written, path);
-    return written;
+    return m_export->exportCsv(path);
 }
 
 bool FrmVyvoj::exportPdf(const QString &path)
 {
-    const QByteArray pdf = ProgressDocument::pdf({m_progress, m_charts, QDate::currentDate()});
-    const bool written = !pdf.isEmpty() && ReportOutput::write(path, pdf);
-    exported(written, path);
-    return written;
-}
-
-void FrmVyvoj::exported(bool written, const QString &path)
-{
-    if (!written)
-        MessageBoxes::show({MsgKind::Error, TextNo::ReportNotWritten, TextNo::TitleError}, this, path);
-}
-
-void FrmVyvoj::print()
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    ProgressDocument::print(printer, {m_progress, m_charts, QDate::currentDate()});
+    return m_export->exportPdf(path);
 }

@@ -150,13 +150,24 @@ void TestClassReport::classCsv()
 
 void TestClassReport::oneYear()
 {
+    // Of the files that give no pupil, only those without a year in their name are named:
+    // every other one is of year 7.
+    const QByteArray noYear =
+        u"morenda-report: poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!\n"_s.toUtf8();
     const ClassFolder::Run run = ClassFolder::report({u"--folder"_s, folder(), u"--year"_s, u"6"_s, u"--csv"_s, u"-"_s});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, csvOf({Header, u"Mária;Ďurčeková-Nová;6;nie;áno;áno;áno;áno;2;1;mária_ďurčeková-nová_6.txt"_s}));
+    QCOMPARE(run.err, noYear);
 
     const ClassFolder::Run none = ClassFolder::report({u"--folder"_s, folder(), u"--year=9"_s, u"--csv"_s, u"-"_s});
     QCOMPARE(none.status, 0);
     QCOMPARE(none.out, csvOf({Header}));
+    QCOMPARE(none.err, noYear);
+
+    // Year 7 names its own files too.
+    const ClassFolder::Run seven = ClassFolder::report({u"--folder"_s, folder(), u"--year=7"_s, u"--csv"_s, u"-"_s});
+    QCOMPARE(seven.status, 0);
+    QCOMPARE(seven.err.count('\n'), 8);
 }
 
 void TestClassReport::classPdf()
@@ -217,7 +228,7 @@ void TestClassReport::statuses_data()
     QTest::addColumn<QString>("setup"); // the folder: "class", "no database", "wrong password"
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // @FOLDER@ is the folder given
 
     const QString usage = u"\nmorenda-report: Použitie: morenda-report"_s;
     QTest::newRow("no output") << u"class"_s << QStringList{} << 2 << u"Zadajte --csv SÚBOR alebo --pdf SÚBOR."_s + usage;
@@ -226,7 +237,8 @@ void TestClassReport::statuses_data()
                                     << u"Neznáma voľba: -x"_s + usage;
     QTest::newRow("year 10") << u"class"_s << QStringList{u"--year"_s, u"10"_s, u"--csv"_s, u"-"_s} << 2
                              << u"Ročník (--year) musí byť 5, 6, 7, 8 alebo 9."_s + usage;
-    QTest::newRow("no such folder") << u"none"_s << QStringList{u"--csv"_s, u"-"_s} << 2 << u"Priečinok "_s;
+    QTest::newRow("no such folder") << u"none"_s << QStringList{u"--csv"_s, u"-"_s} << 2
+                                    << u"Priečinok programu @FOLDER@ neexistuje!"_s;
     QTest::newRow("no database") << u"no database"_s << QStringList{u"--csv"_s, u"-"_s} << 1
                                  << u"Problém s databázou. Chýba súbor Morenda.mdb"_s;
     QTest::newRow("wrong database password") << u"wrong password"_s << QStringList{u"--csv"_s, u"-"_s} << 1
@@ -254,6 +266,8 @@ void TestClassReport::statuses()
         QVERIFY(other.write(ClassFolder::tables(), u"ine-heslo"_s));
         dir = other.path();
     }
+
+    message.replace(u"@FOLDER@"_s, dir);
 
     const ClassFolder::Run run = ClassFolder::report(QStringList{u"--folder"_s, dir} + arguments);
     QCOMPARE(run.status, status);

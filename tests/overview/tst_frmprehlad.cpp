@@ -1,11 +1,15 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "classfolder.h"
 #include "overview/frmprehlad.h"
@@ -119,12 +123,17 @@ void TestFrmPrehlad::showsTheClass()
 
 void TestFrmPrehlad::filterAndYear()
 {
+    QVERIFY(ClassFolder::writeFile(QDir(m_folder->path()).filePath(u"prazdny_subor_7.txt"_s), QByteArray()));
     FrmPrehlad *window = openOverview();
     QVERIFY(window);
     auto *filter = window->findChild<QLineEdit *>(u"txtHladat"_s);
     auto *year = window->findChild<QComboBox *>(u"cmbRocnik"_s);
+    const auto *problems = window->findChild<QLabel *>(u"lblNecitatelne"_s);
     QCOMPARE(year->count(), 3);
     QCOMPARE(year->itemText(0), u"Všetky ročníky"_s);
+    const QString noYear = u"poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!"_s;
+    const QString ofYear7 = u"prazdny_subor_7.txt: neobsahuje ani jeden celý záznam hárku"_s;
+    QCOMPARE(problems->text(), u"Nečitateľné súbory: %1; %2"_s.arg(noYear, ofYear7));
 
     QTest::keyClicks(filter, u"CH"_s);
     QCOMPARE(column(1), (QStringList{u"Čech"_s, u"Chovanec"_s}));
@@ -135,10 +144,14 @@ void TestFrmPrehlad::filterAndYear()
 
     year->setCurrentIndex(year->findText(u"6"_s));
     QCOMPARE(column(0), (QStringList{u"Mária"_s}));
+    // Under the table, the files of the year chosen and those of no year.
+    QCOMPARE(problems->text(), u"Nečitateľné súbory: "_s + noYear);
+    QCOMPARE(window->shownProblems().size(), 1);
     filter->setText(u"čech"_s); // typed as the teacher would; keyClicks knows no "č"
     QVERIFY(column(0).isEmpty());
     QVERIFY(window->shownPupils().isEmpty());
     year->setCurrentIndex(0);
+    QCOMPARE(window->shownProblems().size(), 2);
     QCOMPARE(window->shownPupils().size(), 1);
     QCOMPARE(window->shownPupils().constFirst().fileName, u"eva_čech_7.txt"_s);
 }
@@ -184,6 +197,20 @@ void TestFrmPrehlad::exportShownPupils()
     // A file that cannot be written is said so, and nothing is left behind.
     QVERIFY(!window->exportCsv(out.filePath(u"chyba/ch.csv"_s)));
     QCOMPARE(m_messages, QList<int>{282});
+
+    // Through the buttons' save dialog, a name typed without its suffix gets it.
+    for (const auto &[button, suffix] : {std::pair{"cmdUlozitCsv", ".csv"}, std::pair{"cmdUlozitPdf", ".pdf"}}) {
+        const QString typed = out.filePath(u"trieda"_s);
+        QTimer::singleShot(0, window, [typed] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->selectFile(typed);
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's own button does
+        });
+        QTest::mouseClick(window->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        QVERIFY2(QFile::exists(typed + QString::fromLatin1(suffix)), suffix);
+    }
+    QVERIFY(!QFile::exists(out.filePath(u"trieda"_s)));
 }
 
 void TestFrmPrehlad::readingCanBeCancelled()

@@ -138,6 +138,13 @@ void TestFrmVyvoj::listsEveryRecord()
     QCOMPARE(m_session->frmVyvoj(), window);
     QCOMPARE(column(table, FinalMarkColumn), (QStringList{u"2"_s, u"1"_s}));
     QVERIFY(window->findChild<QLabel *>(u"lblProblemy"_s)->isHidden());
+
+    // Emptied: no records, and the window says why.
+    QVERIFY(ClassFolder::writeFile(QDir(m_folder->path()).filePath(u"ján_cibuľa_7.txt"_s), QByteArray()));
+    m_session->frmMain()->findChild<QAction *>(u"mnuVyvojZiaka"_s)->trigger();
+    QCOMPARE(table->model()->rowCount(), 0);
+    QCOMPARE(window->findChild<QLabel *>(u"lblProblemy"_s)->text(),
+             u"ján_cibuľa_7.txt: neobsahuje ani jeden celý záznam hárku"_s);
 }
 
 void TestFrmVyvoj::chosenRecordReachesTheMainWindow_data()

@@ -98,7 +98,6 @@ inline constexpr int ReportNoOutput = 279;
 inline constexpr int ReportBadYear = 280;
 inline constexpr int ReportTwoOnStdout = 281;
 inline constexpr int ReportNotWritten = 282;      // %1: the file
-inline constexpr int ReportNoFolder = 283;        // %1: the folder
 inline constexpr int RecordDamaged = 284;         // %1: the record's number
 
 // A pupil's progress.
@@ -117,8 +116,16 @@ inline constexpr int AboutTitle = 247;     // "O programe"
 inline constexpr int AboutVersion = 248;   // "Verzia %1"
 inline constexpr int AboutFolder = 249;    // "Priečinok programu:"
 
-// The program folder: one given that is not there, or the teacher's that cannot be made.
+// The program folder: one given that is not there, or one that is no folder or cannot be
+// made (%1: the folder).
 inline constexpr int FolderMissing = 250;
 inline constexpr int FolderNotMade = 251;
+
+// The window program's command line.
+inline constexpr int ProgramUsage = 293;         // the --help text: usage line, then these two
+inline constexpr int ProgramDescription = 294;
+inline constexpr int ProgramFolderHelp = 295;
+inline constexpr int ProgramNeedsDisplay = 296;
+inline constexpr int ProgramUnexpectedArgument = 297; // %1: the argument
 
 } // namespace TextNo
