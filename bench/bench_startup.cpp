@@ -3,8 +3,9 @@
 // of Slovak text in the program's font (so it loads a font as every real window does).
 // All run as child processes, on the offscreen platform and, when scripts/bench.sh found
 // Xvfb and named its display in MORENDA_BENCH_XCB_DISPLAY, on that real X server through
-// the xcb platform. The time is from the spawn to the child's end, the memory its peak
-// resident set.
+// the xcb platform. All three end the same way, at once when their window has painted
+// (ui/endwhenpainted.h), so that no teardown is counted. The time is from the spawn to
+// the child's end, the memory its peak resident set.
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>

@@ -2,31 +2,12 @@
 // font, so that, unlike the bare window, it loads and draws a font as every real window
 // does. It ends as soon as the window has painted itself.
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "ui/endwhenpainted.h"
 #include "ui/fonts.h"
-
-namespace {
-
-class QuitOnFirstPaint final : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow())
-            QCoreApplication::exit(0);
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -36,8 +17,8 @@ int main(int argc, char **argv)
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(QString::fromUtf8("Hodnotenie žiaka: Šablóna, ročník 7"), &window));
     window.resize(320, 200);
-    QuitOnFirstPaint quit;
-    window.installEventFilter(&quit);
+    EndWhenPainted end(QString{});
+    window.installEventFilter(&end);
     window.show();
     return QApplication::exec();
 }

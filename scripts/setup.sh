@@ -8,7 +8,7 @@ packages=(
     build-essential cmake pkg-config ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
     mdbtools
-    libcsv-dev libbenchmark-dev
+    libcsv-dev libbenchmark-dev nettle-dev
     clang-14 libclang-rt-14-dev
     qt6-translations-l10n
     fonts-liberation locales xvfb xauth

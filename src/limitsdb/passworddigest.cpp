@@ -1,9 +1,10 @@
 #include "limitsdb/passworddigest.h"
 
 #include <QByteArray>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <nettle/pbkdf2.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,22 +19,15 @@ const QString kScheme = u"pbkdf2-sha256"_s;
 constexpr int kIterations = 1024;
 constexpr int kSaltBytes = 16;
 constexpr int kMaxIterations = 1'000'000;
+constexpr qsizetype kDigestBytes = 32;
 
 // PBKDF2 with HMAC-SHA256 (RFC 8018), one 32-byte block.
 QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt, int iterations)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData("\0\0\0\1", 4);
-    QByteArray block = mac.result();
-    QByteArray digest = block;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(block);
-        block = mac.result();
-        for (qsizetype j = 0; j < digest.size(); ++j)
-            digest[j] = char(digest[j] ^ block[j]);
-    }
+    QByteArray digest(kDigestBytes, Qt::Uninitialized);
+    pbkdf2_hmac_sha256(size_t(password.size()), reinterpret_cast<const uint8_t *>(password.constData()),
+                       unsigned(iterations), size_t(salt.size()), reinterpret_cast<const uint8_t *>(salt.constData()),
+                       size_t(digest.size()), reinterpret_cast<uint8_t *>(digest.data()));
     return digest;
 }
 
@@ -78,7 +72,7 @@ bool matches(const QString &setting, const QString &storedPassword)
     const auto strict = QByteArray::AbortOnBase64DecodingErrors;
     const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), strict);
     const auto digest = QByteArray::fromBase64Encoding(parts[3].toLatin1(), strict);
-    if (!salt || !digest || digest.decoded.size() != 32)
+    if (!salt || !digest || digest.decoded.size() != kDigestBytes)
         return false;
     return equalInConstantTime(pbkdf2(storedPassword.toUtf8(), salt.decoded, iterations), digest.decoded);
 }

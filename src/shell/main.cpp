@@ -1,13 +1,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QEvent>
 
 #include <cstdio>
 #include <cstring>
 
 #include "shell/folderchoice.h"
 #include "shell/mdlmain.h"
+#include "ui/endwhenpainted.h"
+#include "ui/fonts.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/programstyle.h"
@@ -104,27 +105,14 @@ void installTestAnswers()
     });
 }
 
-// Benchmark-only: MORENDA_QUIT_WHEN_LOGIN_SHOWN=1 ends the program with status 0 as soon
-// as the login window has painted itself, so that start-up can be timed from outside.
-class QuitWhenLoginShown final : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("FrmLogin"))
-            QCoreApplication::exit(0);
-        return QObject::eventFilter(watched, event);
-    }
-};
-
+// Benchmark-only: MORENDA_QUIT_WHEN_LOGIN_SHOWN=1 ends the process with status 0 as soon
+// as the login window has painted itself, with no orderly end, so that start-up can be
+// timed from outside.
 void installQuitWhenLoginShown(QApplication &app)
 {
     if (qEnvironmentVariableIsEmpty("MORENDA_QUIT_WHEN_LOGIN_SHOWN"))
         return;
-    app.installEventFilter(new QuitWhenLoginShown(&app));
+    app.installEventFilter(new EndWhenPainted(QStringLiteral("FrmLogin"), &app));
 }
 
 } // namespace
@@ -148,6 +136,10 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setStyle(new ProgramStyle);
+    // The windows' own font from the start: a control lays itself out in the application's
+    // font as it is made, before it takes its window's, and would load a second face for it.
+    // Message boxes and the other windows show in it too.
+    QApplication::setFont(arialFont(8.25, false));
     QApplication::setApplicationName(QStringLiteral("Morenda"));
     QApplication::setApplicationVersion(QStringLiteral(MORENDA_VERSION));
     // The desktop entry's name: the desktop shows the entry's icon and name for the window.

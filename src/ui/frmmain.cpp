@@ -43,9 +43,11 @@ FrmMain::Row<T> findRow(QWidget *window, const char *name)
 FrmMain::FrmMain(QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::FrmMain>())
-    , m_stb(new StatusBar(this))
 {
     applyFonts();
+    // Made in the window's font: made before, it would measure itself in the application's
+    // and load that font only for this.
+    m_stb = new StatusBar(this);
     m_ui->setupUi(this);
     applyResultFonts();
     setWindowIcon(Pictures::windowIcon());

@@ -341,6 +341,16 @@ void TestClsDBaza::passwordSetting_data()
     QTest::newRow("published vector") << u"passwd"_s
                                       << u"pbkdf2-sha256:1:c2FsdA==:VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw="_s
                                       << true;
+    // Digests made by another implementation of the same scheme: many rounds, a salt as the
+    // program draws it, and letters beyond ASCII, which are digested as UTF-8.
+    QTest::newRow("published vector, 4096 rounds")
+        << u"password"_s << u"pbkdf2-sha256:4096:c2FsdA==:xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o="_s << true;
+    QTest::newRow("16-byte salt, 1024 rounds")
+        << u"telocvik"_s
+        << u"pbkdf2-sha256:1024:AAECAwQFBgcICQoLDA0ODw==:okdmiiUR+sRslCADdLevJ974nbuuZYe6m+lqDSLpTtU="_s << true;
+    QTest::newRow("letters beyond ASCII")
+        << u"žiak-Ťava"_s
+        << u"pbkdf2-sha256:1024:EBESExQVFhcYGRobHB0eHw==:9THh5Ds7LzPuxPqKwYZ8Nmzq7Oa4A5WpOva2XjSToIc="_s << true;
     QTest::newRow("the password itself") << kPassword << kPassword << true;
     QTest::newRow("digest of another password") << kPassword << PasswordDigest::make(u"tajne1235"_s) << false;
     QTest::newRow("digest of the capitalised password") << kPassword << PasswordDigest::make(kPassword.toUpper()) << false;
