@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "jet4/catalog.h"
 #include "jet4/datapage.h"
 #include "jet4/format.h"
 #include "jet4/row.h"
@@ -22,8 +23,6 @@ using Jet4::fail;
 // taken for a loop in damaged pointers.
 constexpr int MaxDefinitionPages = 64;
 constexpr int MaxMoveHops = 8;
-constexpr quint16 CatalogTableType = 1;
-constexpr quint32 DefinitionPageMask = 0x00FFFFFF;
 
 
 QString place(quint32 pointer)
@@ -250,9 +249,9 @@ std::optional<Catalog> TableReader::readCatalog(QString *why)
     TableScan scan(m_file, m_pages);
     if (!scan.readDefinition(Jet4::CatalogDefinitionPage, why))
         return std::nullopt;
-    const Jet4::ColumnDef *id = columnNamed(scan.def(), u"Id");
-    const Jet4::ColumnDef *name = columnNamed(scan.def(), u"Name");
-    const Jet4::ColumnDef *type = columnNamed(scan.def(), u"Type");
+    const Jet4::ColumnDef *id = columnNamed(scan.def(), Jet4::CatalogColumn::Id);
+    const Jet4::ColumnDef *name = columnNamed(scan.def(), Jet4::CatalogColumn::Name);
+    const Jet4::ColumnDef *type = columnNamed(scan.def(), Jet4::CatalogColumn::Type);
     if (!id || !name || !type) {
         fail(why, u"it has no columns Id, Name and Type"_s);
         return std::nullopt;
@@ -265,7 +264,7 @@ std::optional<Catalog> TableReader::readCatalog(QString *why)
                 return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
             // Only the rows of tables count; queries, forms and the rest may hold anything.
             const std::optional<QVariant> kind = scan.value(row, *type, why);
-            if (!kind || kind->isNull() || kind->toInt() != CatalogTableType)
+            if (!kind || kind->isNull() || kind->toInt() != Jet4::TableObject)
                 return true;
             const std::optional<QVariant> objectId = scan.value(row, *id, why);
             const std::optional<QVariant> objectName = scan.value(row, *name, why);
@@ -276,7 +275,7 @@ std::optional<Catalog> TableReader::readCatalog(QString *why)
             if (catalog.contains(key))
                 catalog[key].ambiguous = true;
             else
-                catalog.insert(key, {tableName, quint32(objectId->toInt()) & DefinitionPageMask, false});
+                catalog.insert(key, {tableName, Jet4::definitionPageOf(quint32(objectId->toInt())), false});
             return true;
         },
         why);
