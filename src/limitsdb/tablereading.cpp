@@ -93,6 +93,8 @@ public:
             fail(why, u"%1 is not on a data page"_s.arg(place(pointer)));
             return std::nullopt;
         }
+        if (!holdsRowsWithinLimit(*bytes, Jet4::pageOf(pointer), why))
+            return std::nullopt;
         const std::optional<Jet4::RowSlot> slot = Jet4::rowSlot(*bytes, Jet4::rowOf(pointer));
         if (!slot) {
             fail(why, u"%1 lies outside its page"_s.arg(place(pointer)));
@@ -103,10 +105,23 @@ public:
         return bytes->sliced(slot->start, slot->end - slot->start);
     }
 
+    // A row parsed, with no more columns than its table has ever had.
+    bool parseRow(Jet4::RowView &row, QByteArrayView bytes, quint32 at, QString *why) const
+    {
+        if (!row.parse(bytes, m_def.columns))
+            return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
+        if (row.columnCount() > m_def.maxColumns)
+            return fail(why, u"the row at %1 holds %2 columns, more than the table's %3"_s.arg(place(at))
+                                 .arg(row.columnCount())
+                                 .arg(m_def.maxColumns));
+        return true;
+    }
+
     // Calls visit(row bytes, place) for every live row once, in the order of the pages the
     // usage map lists and of the rows on them. Pages the map lists that are no data pages of
     // this table are passed over, as other readers of the format do; rows lost that way
-    // show in the row count.
+    // show in the row count. A user table stops at once when it holds more rows than its
+    // definition records.
     template<typename Visit>
     bool forEachRow(Visit &&visit, QString *why)
     {
@@ -119,10 +134,13 @@ public:
         if (!pages)
             return false;
         QSet<quint32> reached;
+        const bool counted = m_def.tableType != Jet4::SystemTable;
         for (const quint32 p : *pages) {
             const std::optional<QByteArray> bytes = page(p);
             if (!bytes || Jet4::byteAt(*bytes, 0) != Jet4::DataPage || Jet4::dataPageOwner(*bytes) != m_definitionPage)
                 continue;
+            if (!holdsRowsWithinLimit(*bytes, p, why))
+                return false;
             const int count = Jet4::dataPageRowCount(*bytes);
             for (int r = 0; r < count; ++r) {
                 const std::optional<Jet4::RowSlot> slot = Jet4::rowSlot(*bytes, r);
@@ -150,6 +168,8 @@ public:
                 }
                 if (reached.contains(at))
                     return fail(why, u"the row at %1 is reached twice"_s.arg(place(at)));
+                if (counted && quint32(reached.size()) >= m_def.rowCount)
+                    return fail(why, u"it holds more rows than the %1 its definition records"_s.arg(m_def.rowCount));
                 reached.insert(at);
                 if (!visit(row, at))
                     return false;
@@ -193,6 +213,14 @@ public:
     }
 
 private:
+    static bool holdsRowsWithinLimit(QByteArrayView page, quint32 number, QString *why)
+    {
+        const int count = Jet4::dataPageRowCount(page);
+        if (count > Jet4::MaxRowsPerPage)
+            return fail(why, u"page %1 lists %2 rows, more than %3"_s.arg(number).arg(count).arg(Jet4::MaxRowsPerPage));
+        return true;
+    }
+
     // A Memo or OLE value: in the row itself, in one row elsewhere, or in a chain of rows
     // each starting with a pointer to the next.
     std::optional<QByteArray> longValue(QByteArrayView field, QString *why)
@@ -260,8 +288,8 @@ std::optional<Catalog> TableReader::readCatalog(QString *why)
     const bool read = scan.forEachRow(
         [&](const QByteArray &bytes, quint32 at) {
             Jet4::RowView row;
-            if (!row.parse(bytes, scan.def().columns))
-                return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
+            if (!scan.parseRow(row, bytes, at, why))
+                return false;
             // Only the rows of tables count; queries, forms and the rest may hold anything.
             const std::optional<QVariant> kind = scan.value(row, *type, why);
             if (!kind || kind->isNull() || kind->toInt() != Jet4::TableObject)
@@ -303,8 +331,8 @@ std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, QStri
     const bool read = scan.forEachRow(
         [&](const QByteArray &bytes, quint32 at) {
             Jet4::RowView row;
-            if (!row.parse(bytes, scan.def().columns))
-                return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
+            if (!scan.parseRow(row, bytes, at, why))
+                return false;
             QVariantList values;
             values.reserve(def.columns.size());
             for (const Jet4::ColumnDef &c : def.columns) {

@@ -455,8 +455,8 @@ QString columnsProblem(const Table &in)
     const QString where = u"table '%1'"_s.arg(in.name);
     if (std::none_of(in.columns.cbegin(), in.columns.cend(), [](const Column &c) { return !c.deleted; }))
         return u"%1 has no columns."_s.arg(where);
-    if (in.columns.size() > 255)
-        return u"%1 has %2 columns, more than 255."_s.arg(where).arg(in.columns.size());
+    if (in.columns.size() > Jet4::MaxColumns)
+        return u"%1 has %2 columns, more than %3."_s.arg(where).arg(in.columns.size()).arg(Jet4::MaxColumns);
     QSet<QString> seen;
     bool added = false;
     for (const Column &c : in.columns) {
