@@ -9,7 +9,6 @@
 #include "jet4/tabledef.h"
 #include "jet4/usagemap.h"
 #include "jet4/values.h"
-#include "limitsdb/databasefile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,21 +43,30 @@ const Jet4::ColumnDef *columnNamed(const Jet4::TableDef &def, QStringView name)
 class TableScan
 {
 public:
-    TableScan(const DatabaseFile &file, QHash<quint32, QByteArray> &pages)
-        : m_file(file)
+    TableScan(const PageSource &source, QHash<quint32, QByteArray> &pages)
+        : m_source(source)
         , m_pages(pages)
     {
     }
 
+    // A page of the file; nullopt past its end, and when the disk does not give it, which
+    // unreadable() then tells.
     std::optional<QByteArray> page(quint32 number)
     {
         if (const auto it = m_pages.constFind(number); it != m_pages.cend())
             return *it;
-        std::optional<QByteArray> bytes = m_file.page(number);
+        if (number >= m_source.pageCount())
+            return std::nullopt;
+        std::optional<QByteArray> bytes = m_source.page(number);
         if (bytes)
             m_pages.insert(number, *bytes);
+        else
+            m_unreadable = true;
         return bytes;
     }
+    bool unreadable() const { return m_unreadable; }
+    // Whether a page the usage map lists was passed over.
+    bool passedOver() const { return m_passedOver; }
 
     // The definition on its first page and any pages it goes on over.
     bool readDefinition(quint32 first, QString *why)
@@ -119,9 +127,9 @@ public:
 
     // Calls visit(row bytes, place) for every live row once, in the order of the pages the
     // usage map lists and of the rows on them. Pages the map lists that are no data pages of
-    // this table are passed over, as other readers of the format do; rows lost that way
-    // show in the row count. A user table stops at once when it holds more rows than its
-    // definition records.
+    // this table are passed over, as other readers of the format do (passedOver() says so);
+    // rows lost that way show in the row count. A page the disk does not give ends the scan.
+    // A user table stops at once when it holds more rows than its definition records.
     template<typename Visit>
     bool forEachRow(Visit &&visit, QString *why)
     {
@@ -130,15 +138,19 @@ public:
         if (!map)
             return fail(why, u"its usage map cannot be read: "_s + (why ? *why : QString()));
         const std::optional<QList<quint32>> pages = Jet4::mapPages(
-            *map, m_file.pageCount(), [this](quint32 n) { return page(n); }, why);
+            *map, m_source.pageCount(), [this](quint32 n) { return page(n); }, why);
         if (!pages)
             return false;
         QSet<quint32> reached;
         const bool counted = m_def.tableType != Jet4::SystemTable;
         for (const quint32 p : *pages) {
             const std::optional<QByteArray> bytes = page(p);
-            if (!bytes || Jet4::byteAt(*bytes, 0) != Jet4::DataPage || Jet4::dataPageOwner(*bytes) != m_definitionPage)
+            if (!bytes)
+                return fail(why, u"page %1 cannot be read"_s.arg(p));
+            if (Jet4::byteAt(*bytes, 0) != Jet4::DataPage || Jet4::dataPageOwner(*bytes) != m_definitionPage) {
+                m_passedOver = true;
                 continue;
+            }
             if (!holdsRowsWithinLimit(*bytes, p, why))
                 return false;
             const int count = Jet4::dataPageRowCount(*bytes);
@@ -261,29 +273,44 @@ private:
         return data;
     }
 
-    const DatabaseFile &m_file;
+    const PageSource &m_source;
     QHash<quint32, QByteArray> &m_pages;
     quint32 m_definitionPage = 0;
     Jet4::TableDef m_def;
+    bool m_unreadable = false;
+    bool m_passedOver = false;
 };
 
-TableReader::TableReader(const DatabaseFile &file)
-    : m_file(file)
+namespace {
+
+// Hands the reason of a failed scan on to the caller.
+template<typename T>
+std::optional<T> failed(const TableScan &scan, const QString &why, ReadFailure *failure)
+{
+    if (failure)
+        *failure = {why, scan.unreadable()};
+    return std::nullopt;
+}
+
+} // namespace
+
+TableReader::TableReader(const PageSource &source)
+    : m_source(source)
 {
 }
 
-std::optional<Catalog> TableReader::readCatalog(QString *why)
+std::optional<Catalog> TableReader::readCatalog(ReadFailure *failure)
 {
-    TableScan scan(m_file, m_pages);
+    TableScan scan(m_source, m_pages);
+    QString text;
+    QString *why = &text;
     if (!scan.readDefinition(Jet4::CatalogDefinitionPage, why))
-        return std::nullopt;
+        return failed<Catalog>(scan, text, failure);
     const Jet4::ColumnDef *id = columnNamed(scan.def(), Jet4::CatalogColumn::Id);
     const Jet4::ColumnDef *name = columnNamed(scan.def(), Jet4::CatalogColumn::Name);
     const Jet4::ColumnDef *type = columnNamed(scan.def(), Jet4::CatalogColumn::Type);
-    if (!id || !name || !type) {
-        fail(why, u"it has no columns Id, Name and Type"_s);
-        return std::nullopt;
-    }
+    if (!id || !name || !type)
+        return failed<Catalog>(scan, u"it has no columns Id, Name and Type"_s, failure);
     Catalog catalog;
     const bool read = scan.forEachRow(
         [&](const QByteArray &bytes, quint32 at) {
@@ -292,6 +319,8 @@ std::optional<Catalog> TableReader::readCatalog(QString *why)
                 return false;
             // Only the rows of tables count; queries, forms and the rest may hold anything.
             const std::optional<QVariant> kind = scan.value(row, *type, why);
+            if (!kind)
+                catalog.incomplete = true;
             if (!kind || kind->isNull() || kind->toInt() != Jet4::TableObject)
                 return true;
             const std::optional<QVariant> objectId = scan.value(row, *id, why);
@@ -300,27 +329,28 @@ std::optional<Catalog> TableReader::readCatalog(QString *why)
                 return fail(why, u"the table at %1 has no name or no place"_s.arg(place(at)));
             const QString tableName = objectName->toString();
             const QString key = tableName.toCaseFolded();
-            if (catalog.contains(key))
-                catalog[key].ambiguous = true;
+            if (catalog.tables.contains(key))
+                catalog.tables[key].ambiguous = true;
             else
-                catalog.insert(key, {tableName, Jet4::definitionPageOf(quint32(objectId->toInt())), false});
+                catalog.tables.insert(key, {tableName, Jet4::definitionPageOf(quint32(objectId->toInt())), false});
             return true;
         },
         why);
     if (!read)
-        return std::nullopt;
+        return failed<Catalog>(scan, text, failure);
+    catalog.incomplete = catalog.incomplete || scan.passedOver();
     return catalog;
 }
 
-std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, QString *why)
+std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, ReadFailure *failure)
 {
-    if (entry.ambiguous) {
-        fail(why, u"the catalog lists it twice"_s);
-        return std::nullopt;
-    }
-    TableScan scan(m_file, m_pages);
+    TableScan scan(m_source, m_pages);
+    if (entry.ambiguous)
+        return failed<TableData>(scan, u"the catalog lists it twice"_s, failure);
+    QString text;
+    QString *why = &text;
     if (!scan.readDefinition(entry.definitionPage, why))
-        return std::nullopt;
+        return failed<TableData>(scan, text, failure);
     const Jet4::TableDef &def = scan.def();
     TableData table;
     table.name = entry.name;
@@ -346,11 +376,10 @@ std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, QStri
         },
         why);
     if (!read)
-        return std::nullopt;
-    if (def.tableType != Jet4::SystemTable && quint32(table.rows.size()) != def.rowCount) {
-        fail(why, u"%1 of its %2 rows can be read"_s.arg(table.rows.size()).arg(def.rowCount));
-        return std::nullopt;
-    }
+        return failed<TableData>(scan, text, failure);
+    if (def.tableType != Jet4::SystemTable && quint32(table.rows.size()) != def.rowCount)
+        return failed<TableData>(scan, u"%1 of its %2 rows can be read"_s.arg(table.rows.size()).arg(def.rowCount),
+                                 failure);
     return table;
 }
 

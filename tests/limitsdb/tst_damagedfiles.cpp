@@ -18,6 +18,7 @@
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/limittables.h"
 #include "limitsdb/settings.h"
+#include "limitsdb/tablereading.h"
 #include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 #include "../shell/programfolder.h"
@@ -142,10 +143,10 @@ Table passwords()
     return MdbWriter::passwordTable({{u"telocvik"_s}});
 }
 
-// Writes the tables, patches the image and puts it in a program folder.
-bool writeDamaged(ProgramFolder &folder, const QList<Table> &tables, const Patch &patch)
+// Writes the database, patches the image and puts it in a program folder.
+bool writeDamaged(ProgramFolder &folder, const MdbWriter::Database &db, const Patch &patch)
 {
-    if (!folder.write(tables))
+    if (!folder.write(db))
         return false;
     const QString path = folder.dir.filePath(u"morenda.mdb"_s);
     QFile file(path);
@@ -167,6 +168,10 @@ class TestDamagedFiles final : public QObject
 private slots:
     void refusedAtConnect_data();
     void refusedAtConnect();
+    void lostCatalogPage_data();
+    void lostCatalogPage();
+    void pageTheDiskDoesNotGive_data();
+    void pageTheDiskDoesNotGive();
 };
 
 void TestDamagedFiles::refusedAtConnect_data()
@@ -233,7 +238,9 @@ void TestDamagedFiles::refusedAtConnect()
 {
     QFETCH(Damage, damage);
     ProgramFolder folder;
-    QVERIFY(writeDamaged(folder, damage.tables, damage.patch));
+    MdbWriter::Database content;
+    content.tables = damage.tables;
+    QVERIFY(writeDamaged(folder, content, damage.patch));
 
     QElapsedTimer clock;
     clock.start();
@@ -250,6 +257,110 @@ void TestDamagedFiles::refusedAtConnect()
     } else {
         QCOMPARE(db.FailureDetail(), LoadText(TextNo::DetailDamagedCatalog));
     }
+}
+
+// A catalog over several pages, the program's tables on the first: losing a page of other
+// objects leaves every table the program reads; losing the first is a damaged catalog, not
+// a file without the program's tables. (With a page passed over, any table of the program
+// missing makes the catalog damaged, so the file has all six.)
+void TestDamagedFiles::lostCatalogPage_data()
+{
+    QTest::addColumn<int>("lost"); // which of the catalog's data pages
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("the page of the program's tables") << 0 << false;
+    QTest::newRow("a page of queries only") << 2 << true;
+}
+
+void TestDamagedFiles::lostCatalogPage()
+{
+    QFETCH(int, lost);
+    QFETCH(bool, opens);
+    MdbWriter::Database content;
+    content.tables = {limits(), passwords()};
+    for (quint8 year = 6; year <= 9; ++year)
+        content.tables.append(MdbWriter::limitTable(LimitsDb::LimitTableName(year), {{u"60"_s, 1, 0.0, 9.5}}));
+    for (int i = 0; i < 200; ++i)
+        content.objects.append({u"Dotaz na výsledky číslo %1"_s.arg(i), Jet4::QueryObject});
+    ProgramFolder folder;
+    QVERIFY(writeDamaged(folder, content, [lost](Image &i) {
+        const QList<quint32> pages = i.pagesOwnedBy(Jet4::CatalogDefinitionPage);
+        QVERIFY(pages.size() > lost);
+        i.put8(pages[lost], 0, Jet4::IndexLeafPage);
+    }));
+
+    ClsDBaza db(folder.path(), DbSettings::load(folder.path()));
+    QVERIFY2(db.Connect() == opens, qPrintable(db.Conn.lastError().description));
+    if (opens) {
+        QString sql;
+        QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql), std::optional<quint8>(2));
+        return;
+    }
+    QCOMPARE(db.Conn.lastError().cause, Adodb::Cause::DamagedCatalog);
+    QCOMPARE(db.FailureDetail(), LoadText(TextNo::DetailDamagedCatalog));
+}
+
+namespace {
+
+// The pages of an image, one of which the disk does not give.
+class FailingDisk final : public Adodb::PageSource
+{
+public:
+    FailingDisk(QByteArray image, quint32 failing)
+        : m_image(std::move(image))
+        , m_failing(failing)
+    {
+    }
+    quint32 pageCount() const override { return quint32(m_image.size() / Jet4::PageSize); }
+    std::optional<QByteArray> page(quint32 number) const override
+    {
+        if (number == m_failing)
+            return std::nullopt;
+        return m_image.mid(qsizetype(number) * Jet4::PageSize, Jet4::PageSize);
+    }
+
+private:
+    QByteArray m_image;
+    quint32 m_failing;
+};
+
+} // namespace
+
+// A page the disk does not give is a file that cannot be read, not a damaged one, wherever
+// the page lies.
+void TestDamagedFiles::pageTheDiskDoesNotGive_data()
+{
+    QTest::addColumn<QString>("page"); // the page that fails
+    QTest::newRow("the catalog's definition") << u"catalog definition"_s;
+    QTest::newRow("the catalog's rows") << u"catalog rows"_s;
+    QTest::newRow("a limit table's definition") << u"table definition"_s;
+    QTest::newRow("a limit table's rows") << u"table rows"_s;
+}
+
+void TestDamagedFiles::pageTheDiskDoesNotGive()
+{
+    QFETCH(QString, page);
+    MdbWriter::Database db;
+    db.tables = {limits(), passwords()};
+    const Image image(MdbWriter::databaseImage(db));
+    const QHash<QString, quint32> tables = image.tables();
+    const quint32 failing = page == u"catalog definition"_s ? Jet4::CatalogDefinitionPage
+                            : page == u"catalog rows"_s   ? image.pagesOwnedBy(Jet4::CatalogDefinitionPage).first()
+                            : page == u"table definition"_s ? tables.value(Limits)
+                                                            : image.pagesOwnedBy(tables.value(Limits)).first();
+
+    const FailingDisk disk(image.bytes(), failing);
+    Adodb::TableReader reader(disk);
+    Adodb::ReadFailure failure;
+    const std::optional<Adodb::Catalog> catalog = reader.readCatalog(&failure);
+    if (page.startsWith(u"catalog"_s)) {
+        QVERIFY(!catalog);
+        QVERIFY2(failure.unreadable, qPrintable(failure.why));
+        return;
+    }
+    QVERIFY(catalog);
+    QVERIFY(!reader.readTable(catalog->tables.value(Limits.toCaseFolded()), &failure));
+    QVERIFY2(failure.unreadable, qPrintable(failure.why));
+    QVERIFY(reader.readTable(catalog->tables.value(u"password"_s), &failure));
 }
 
 QTEST_GUILESS_MAIN(TestDamagedFiles)
