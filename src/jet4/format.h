@@ -23,9 +23,6 @@ enum PageType : quint8 {
     UsageBitmapPage = 0x05,
 };
 
-// The catalog (MSysObjects) always has its definition on page 2.
-inline constexpr quint32 CatalogDefinitionPage = 2;
-
 // A pointer to a row: the row number in the low byte, the page number above it.
 inline constexpr quint32 pageOf(quint32 pointer) { return pointer >> 8; }
 inline constexpr int rowOf(quint32 pointer) { return int(pointer & 0xFF); }

@@ -188,6 +188,10 @@ std::optional<TableDef> decodeTableDef(QByteArrayView content, QString *why)
         fail(why, u"no columns"_s);
         return std::nullopt;
     }
+    if (columnCount > MaxColumns || table.maxColumns > MaxColumns) {
+        fail(why, u"its definition counts %1 columns, more than %2"_s.arg(qMax(columnCount, table.maxColumns)).arg(MaxColumns));
+        return std::nullopt;
+    }
 
     const qsizetype descriptors = TableDefinitionHeaderSize + qsizetype(RealIndexEntrySize) * realIndexes;
     qsizetype names = descriptors + qsizetype(ColumnDescriptorSize) * columnCount;

@@ -45,6 +45,8 @@ inline constexpr int RealIndexDefinitionSize = 52;
 inline constexpr int LogicalIndexDefinitionSize = 28;
 inline constexpr int ContinuationHeaderSize = 8;
 inline constexpr int MaxNameLength = 64;
+// Access's limit, deleted columns included until the database is compacted.
+inline constexpr int MaxColumns = 255;
 
 struct ColumnDef
 {
@@ -93,7 +95,7 @@ QByteArray encodeTableDef(const TableDef &table);
 QList<QByteArray> tableDefPages(const QByteArray &content, const QList<quint32> &pageNumbers);
 
 // The definition in `content` (the joined pages); nullopt with the reason in *why when
-// its counts or descriptors do not fit the bytes.
+// its counts go past Access's limits or its descriptors do not fit the bytes.
 std::optional<TableDef> decodeTableDef(QByteArrayView content, QString *why = nullptr);
 
 } // namespace Jet4

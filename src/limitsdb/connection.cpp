@@ -20,9 +20,13 @@ QString databasePath(const QString &connectionString)
     return {};
 }
 
-Error damagedTable(const QString &name, const QString &why)
+Error damagedTable(const QString &name, const ReadFailure &failure)
 {
-    return makeError(ErrorNumber::Damaged, u"Table %1 is damaged: %2"_s.arg(name, why), Cause::DamagedTable, name);
+    if (failure.unreadable)
+        return makeError(ErrorNumber::CannotOpen, u"Table %1 cannot be read from the disk: %2"_s.arg(name, failure.why),
+                         Cause::Unreadable, name);
+    return makeError(ErrorNumber::Damaged, u"Table %1 is damaged: %2"_s.arg(name, failure.why), Cause::DamagedTable,
+                     name);
 }
 
 } // namespace
@@ -32,15 +36,15 @@ std::shared_ptr<const TableData> ConnectionPrivate::table(const QString &name, E
     const QString key = name.toCaseFolded();
     if (const auto it = tables.constFind(key); it != tables.cend())
         return *it;
-    const auto entry = catalog.constFind(key);
-    if (entry == catalog.cend()) {
+    const auto entry = catalog.tables.constFind(key);
+    if (entry == catalog.tables.cend()) {
         *error = makeError(ErrorNumber::NoSuchTable, u"The table '%1' does not exist"_s.arg(name));
         return nullptr;
     }
-    QString why;
-    std::optional<TableData> read = TableReader(file).readTable(*entry, &why);
+    ReadFailure failure;
+    std::optional<TableData> read = TableReader(file).readTable(*entry, &failure);
     if (!read) {
-        *error = damagedTable(entry->name, why);
+        *error = damagedTable(entry->name, failure);
         return nullptr;
     }
     auto shared = std::make_shared<const TableData>(std::move(*read));
@@ -86,18 +90,32 @@ bool Connection::Open(const QString &connectionString, const QString &userId, co
         m_error = *fault;
         return false;
     }
-    QString why;
-    std::optional<Catalog> catalog = TableReader(d->file).readCatalog(&why);
+    ReadFailure failure;
+    std::optional<Catalog> catalog = TableReader(d->file).readCatalog(&failure);
     if (!catalog) {
-        m_error = makeError(ErrorNumber::Damaged, u"The database catalog cannot be read: %1"_s.arg(why),
-                            Cause::DamagedCatalog);
+        m_error = failure.unreadable
+                      ? makeError(ErrorNumber::CannotOpen,
+                                  u"The database catalog cannot be read from the disk: %1"_s.arg(failure.why),
+                                  Cause::Unreadable)
+                      : makeError(ErrorNumber::Damaged, u"The database catalog cannot be read: %1"_s.arg(failure.why),
+                                  Cause::DamagedCatalog);
         return false;
     }
     d->catalog = std::move(*catalog);
     // Read now what the program reads, so that a damaged table is found before any query.
     for (const QString &name : std::as_const(m_readAtOpen)) {
-        if (!d->catalog.contains(name.toCaseFolded()))
+        if (!d->catalog.tables.contains(name.toCaseFolded())) {
+            // A table of the program is missing: the file may lack it, or the catalog may
+            // have lost its row.
+            if (d->catalog.incomplete) {
+                m_error = makeError(ErrorNumber::Damaged,
+                                    u"The database catalog is damaged: parts of it were passed over, and the "
+                                    "table %1 is not in the rest"_s.arg(name),
+                                    Cause::DamagedCatalog);
+                return false;
+            }
             continue;
+        }
         Error error;
         if (!d->table(name, &error)) {
             m_error = error;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "limitsdb/adodb.h"
+#include "limitsdb/tablereading.h"
 
 namespace Adodb {
 
@@ -15,7 +16,7 @@ Error makeError(qint32 number, const QString &description, Cause cause = Cause::
 
 // The database file while a connection is open: found, checked and kept open, its pages
 // read as queries need them. Never blocks: only a regular file is opened.
-class DatabaseFile
+class DatabaseFile final : public PageSource
 {
     Q_DISABLE_COPY_MOVE(DatabaseFile)
 public:
@@ -25,9 +26,9 @@ public:
     // differs only in case) and checks its size, its header and the database password.
     std::optional<Error> open(const QString &path, const QString &password);
 
-    quint32 pageCount() const { return m_pageCount; }
+    quint32 pageCount() const override { return m_pageCount; }
     // A whole page; nullopt past the end of the file or when it cannot be read.
-    std::optional<QByteArray> page(quint32 number) const;
+    std::optional<QByteArray> page(quint32 number) const override;
 
     // Queries read pages of the file as they need them: a file that has since been removed,
     // replaced or rewritten would hand them stale or foreign pages. This says whether the

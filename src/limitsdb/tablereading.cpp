@@ -2,13 +2,13 @@
 
 #include <QSet>
 
+#include "jet4/catalog.h"
 #include "jet4/datapage.h"
 #include "jet4/format.h"
 #include "jet4/row.h"
 #include "jet4/tabledef.h"
 #include "jet4/usagemap.h"
 #include "jet4/values.h"
-#include "limitsdb/databasefile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,8 +22,6 @@ using Jet4::fail;
 // taken for a loop in damaged pointers.
 constexpr int MaxDefinitionPages = 64;
 constexpr int MaxMoveHops = 8;
-constexpr quint16 CatalogTableType = 1;
-constexpr quint32 DefinitionPageMask = 0x00FFFFFF;
 
 
 QString place(quint32 pointer)
@@ -45,21 +43,30 @@ const Jet4::ColumnDef *columnNamed(const Jet4::TableDef &def, QStringView name)
 class TableScan
 {
 public:
-    TableScan(const DatabaseFile &file, QHash<quint32, QByteArray> &pages)
-        : m_file(file)
+    TableScan(const PageSource &source, QHash<quint32, QByteArray> &pages)
+        : m_source(source)
         , m_pages(pages)
     {
     }
 
+    // A page of the file; nullopt past its end, and when the disk does not give it, which
+    // unreadable() then tells.
     std::optional<QByteArray> page(quint32 number)
     {
         if (const auto it = m_pages.constFind(number); it != m_pages.cend())
             return *it;
-        std::optional<QByteArray> bytes = m_file.page(number);
+        if (number >= m_source.pageCount())
+            return std::nullopt;
+        std::optional<QByteArray> bytes = m_source.page(number);
         if (bytes)
             m_pages.insert(number, *bytes);
+        else
+            m_unreadable = true;
         return bytes;
     }
+    bool unreadable() const { return m_unreadable; }
+    // Whether a page the usage map lists was passed over.
+    bool passedOver() const { return m_passedOver; }
 
     // The definition on its first page and any pages it goes on over.
     bool readDefinition(quint32 first, QString *why)
@@ -94,6 +101,8 @@ public:
             fail(why, u"%1 is not on a data page"_s.arg(place(pointer)));
             return std::nullopt;
         }
+        if (!holdsRowsWithinLimit(*bytes, Jet4::pageOf(pointer), why))
+            return std::nullopt;
         const std::optional<Jet4::RowSlot> slot = Jet4::rowSlot(*bytes, Jet4::rowOf(pointer));
         if (!slot) {
             fail(why, u"%1 lies outside its page"_s.arg(place(pointer)));
@@ -104,10 +113,23 @@ public:
         return bytes->sliced(slot->start, slot->end - slot->start);
     }
 
+    // A row parsed, with no more columns than its table has ever had.
+    bool parseRow(Jet4::RowView &row, QByteArrayView bytes, quint32 at, QString *why) const
+    {
+        if (!row.parse(bytes, m_def.columns))
+            return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
+        if (row.columnCount() > m_def.maxColumns)
+            return fail(why, u"the row at %1 holds %2 columns, more than the table's %3"_s.arg(place(at))
+                                 .arg(row.columnCount())
+                                 .arg(m_def.maxColumns));
+        return true;
+    }
+
     // Calls visit(row bytes, place) for every live row once, in the order of the pages the
     // usage map lists and of the rows on them. Pages the map lists that are no data pages of
-    // this table are passed over, as other readers of the format do; rows lost that way
-    // show in the row count.
+    // this table are passed over, as other readers of the format do (passedOver() says so);
+    // rows lost that way show in the row count. A page the disk does not give ends the scan.
+    // A user table stops at once when it holds more rows than its definition records.
     template<typename Visit>
     bool forEachRow(Visit &&visit, QString *why)
     {
@@ -116,14 +138,21 @@ public:
         if (!map)
             return fail(why, u"its usage map cannot be read: "_s + (why ? *why : QString()));
         const std::optional<QList<quint32>> pages = Jet4::mapPages(
-            *map, m_file.pageCount(), [this](quint32 n) { return page(n); }, why);
+            *map, m_source.pageCount(), [this](quint32 n) { return page(n); }, why);
         if (!pages)
             return false;
         QSet<quint32> reached;
+        const bool counted = m_def.tableType != Jet4::SystemTable;
         for (const quint32 p : *pages) {
             const std::optional<QByteArray> bytes = page(p);
-            if (!bytes || Jet4::byteAt(*bytes, 0) != Jet4::DataPage || Jet4::dataPageOwner(*bytes) != m_definitionPage)
+            if (!bytes)
+                return fail(why, u"page %1 cannot be read"_s.arg(p));
+            if (Jet4::byteAt(*bytes, 0) != Jet4::DataPage || Jet4::dataPageOwner(*bytes) != m_definitionPage) {
+                m_passedOver = true;
                 continue;
+            }
+            if (!holdsRowsWithinLimit(*bytes, p, why))
+                return false;
             const int count = Jet4::dataPageRowCount(*bytes);
             for (int r = 0; r < count; ++r) {
                 const std::optional<Jet4::RowSlot> slot = Jet4::rowSlot(*bytes, r);
@@ -151,6 +180,8 @@ public:
                 }
                 if (reached.contains(at))
                     return fail(why, u"the row at %1 is reached twice"_s.arg(place(at)));
+                if (counted && quint32(reached.size()) >= m_def.rowCount)
+                    return fail(why, u"it holds more rows than the %1 its definition records"_s.arg(m_def.rowCount));
                 reached.insert(at);
                 if (!visit(row, at))
                     return false;
@@ -194,6 +225,14 @@ public:
     }
 
 private:
+    static bool holdsRowsWithinLimit(QByteArrayView page, quint32 number, QString *why)
+    {
+        const int count = Jet4::dataPageRowCount(page);
+        if (count > Jet4::MaxRowsPerPage)
+            return fail(why, u"page %1 lists %2 rows, more than %3"_s.arg(number).arg(count).arg(Jet4::MaxRowsPerPage));
+        return true;
+    }
+
     // A Memo or OLE value: in the row itself, in one row elsewhere, or in a chain of rows
     // each starting with a pointer to the next.
     std::optional<QByteArray> longValue(QByteArrayView field, QString *why)
@@ -234,38 +273,55 @@ private:
         return data;
     }
 
-    const DatabaseFile &m_file;
+    const PageSource &m_source;
     QHash<quint32, QByteArray> &m_pages;
     quint32 m_definitionPage = 0;
     Jet4::TableDef m_def;
+    bool m_unreadable = false;
+    bool m_passedOver = false;
 };
 
-TableReader::TableReader(const DatabaseFile &file)
-    : m_file(file)
+namespace {
+
+// Hands the reason of a failed scan on to the caller.
+template<typename T>
+std::optional<T> failed(const TableScan &scan, const QString &why, ReadFailure *failure)
+{
+    if (failure)
+        *failure = {why, scan.unreadable()};
+    return std::nullopt;
+}
+
+} // namespace
+
+TableReader::TableReader(const PageSource &source)
+    : m_source(source)
 {
 }
 
-std::optional<Catalog> TableReader::readCatalog(QString *why)
+std::optional<Catalog> TableReader::readCatalog(ReadFailure *failure)
 {
-    TableScan scan(m_file, m_pages);
+    TableScan scan(m_source, m_pages);
+    QString text;
+    QString *why = &text;
     if (!scan.readDefinition(Jet4::CatalogDefinitionPage, why))
-        return std::nullopt;
-    const Jet4::ColumnDef *id = columnNamed(scan.def(), u"Id");
-    const Jet4::ColumnDef *name = columnNamed(scan.def(), u"Name");
-    const Jet4::ColumnDef *type = columnNamed(scan.def(), u"Type");
-    if (!id || !name || !type) {
-        fail(why, u"it has no columns Id, Name and Type"_s);
-        return std::nullopt;
-    }
+        return failed<Catalog>(scan, text, failure);
+    const Jet4::ColumnDef *id = columnNamed(scan.def(), Jet4::CatalogColumn::Id);
+    const Jet4::ColumnDef *name = columnNamed(scan.def(), Jet4::CatalogColumn::Name);
+    const Jet4::ColumnDef *type = columnNamed(scan.def(), Jet4::CatalogColumn::Type);
+    if (!id || !name || !type)
+        return failed<Catalog>(scan, u"it has no columns Id, Name and Type"_s, failure);
     Catalog catalog;
     const bool read = scan.forEachRow(
         [&](const QByteArray &bytes, quint32 at) {
             Jet4::RowView row;
-            if (!row.parse(bytes, scan.def().columns))
-                return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
+            if (!scan.parseRow(row, bytes, at, why))
+                return false;
             // Only the rows of tables count; queries, forms and the rest may hold anything.
             const std::optional<QVariant> kind = scan.value(row, *type, why);
-            if (!kind || kind->isNull() || kind->toInt() != CatalogTableType)
+            if (!kind)
+                catalog.incomplete = true;
+            if (!kind || kind->isNull() || kind->toInt() != Jet4::TableObject)
                 return true;
             const std::optional<QVariant> objectId = scan.value(row, *id, why);
             const std::optional<QVariant> objectName = scan.value(row, *name, why);
@@ -273,27 +329,28 @@ std::optional<Catalog> TableReader::readCatalog(QString *why)
                 return fail(why, u"the table at %1 has no name or no place"_s.arg(place(at)));
             const QString tableName = objectName->toString();
             const QString key = tableName.toCaseFolded();
-            if (catalog.contains(key))
-                catalog[key].ambiguous = true;
+            if (catalog.tables.contains(key))
+                catalog.tables[key].ambiguous = true;
             else
-                catalog.insert(key, {tableName, quint32(objectId->toInt()) & DefinitionPageMask, false});
+                catalog.tables.insert(key, {tableName, Jet4::definitionPageOf(quint32(objectId->toInt())), false});
             return true;
         },
         why);
     if (!read)
-        return std::nullopt;
+        return failed<Catalog>(scan, text, failure);
+    catalog.incomplete = catalog.incomplete || scan.passedOver();
     return catalog;
 }
 
-std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, QString *why)
+std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, ReadFailure *failure)
 {
-    if (entry.ambiguous) {
-        fail(why, u"the catalog lists it twice"_s);
-        return std::nullopt;
-    }
-    TableScan scan(m_file, m_pages);
+    TableScan scan(m_source, m_pages);
+    if (entry.ambiguous)
+        return failed<TableData>(scan, u"the catalog lists it twice"_s, failure);
+    QString text;
+    QString *why = &text;
     if (!scan.readDefinition(entry.definitionPage, why))
-        return std::nullopt;
+        return failed<TableData>(scan, text, failure);
     const Jet4::TableDef &def = scan.def();
     TableData table;
     table.name = entry.name;
@@ -304,8 +361,8 @@ std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, QStri
     const bool read = scan.forEachRow(
         [&](const QByteArray &bytes, quint32 at) {
             Jet4::RowView row;
-            if (!row.parse(bytes, scan.def().columns))
-                return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
+            if (!scan.parseRow(row, bytes, at, why))
+                return false;
             QVariantList values;
             values.reserve(def.columns.size());
             for (const Jet4::ColumnDef &c : def.columns) {
@@ -319,11 +376,10 @@ std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, QStri
         },
         why);
     if (!read)
-        return std::nullopt;
-    if (def.tableType != Jet4::SystemTable && quint32(table.rows.size()) != def.rowCount) {
-        fail(why, u"%1 of its %2 rows can be read"_s.arg(table.rows.size()).arg(def.rowCount));
-        return std::nullopt;
-    }
+        return failed<TableData>(scan, text, failure);
+    if (def.tableType != Jet4::SystemTable && quint32(table.rows.size()) != def.rowCount)
+        return failed<TableData>(scan, u"%1 of its %2 rows can be read"_s.arg(table.rows.size()).arg(def.rowCount),
+                                 failure);
     return table;
 }
 

@@ -10,7 +10,16 @@
 
 namespace Adodb {
 
-class DatabaseFile;
+// Where the reader takes the pages of a database from: the open file, or in a test a
+// stand-in that fails where the test wants.
+class PageSource
+{
+public:
+    virtual ~PageSource() = default;
+    virtual quint32 pageCount() const = 0;
+    // A whole page below pageCount(); nullopt when it cannot be read.
+    virtual std::optional<QByteArray> page(quint32 number) const = 0;
+};
 
 // A table as a query sees it: its columns in the order Access shows them, and every live
 // row once, in the order of the pages and of the rows on them (a moved row where its
@@ -30,24 +39,38 @@ struct CatalogEntry
     quint32 definitionPage = 0;
     bool ambiguous = false; // two live tables of this name
 };
-using Catalog = QHash<QString, CatalogEntry>; // keyed by the case-folded name
 
-// Reads the catalog and tables of an open database file, as Access wrote them: deleted
-// rows skipped, moved rows followed to their data, values found by their columns' places
-// in the row, long values followed to the rows that hold them. Reads only the pages of
-// what it is asked for. Every failure says why in *why.
+struct Catalog
+{
+    QHash<QString, CatalogEntry> tables; // keyed by the case-folded name
+    // A page its usage map lists, or a row on one, had to be passed over: a table missing
+    // from it may be one the catalog has lost.
+    bool incomplete = false;
+};
+
+// Why the catalog or a table cannot be read.
+struct ReadFailure
+{
+    QString why;
+    bool unreadable = false; // a page could not be read from the disk: the file may be sound
+};
+
+// Reads the catalog and tables of a database, as Access wrote them: deleted rows skipped,
+// moved rows followed to their data, values found by their columns' places in the row,
+// long values followed to the rows that hold them. Reads only the pages of what it is asked
+// for.
 class TableReader
 {
 public:
-    explicit TableReader(const DatabaseFile &file);
+    explicit TableReader(const PageSource &source);
 
-    std::optional<Catalog> readCatalog(QString *why);
+    std::optional<Catalog> readCatalog(ReadFailure *failure);
     // The whole table. A user table whose live rows do not add up to the count its
     // definition records has lost rows; system tables keep no exact count.
-    std::optional<TableData> readTable(const CatalogEntry &entry, QString *why);
+    std::optional<TableData> readTable(const CatalogEntry &entry, ReadFailure *failure);
 
 private:
-    const DatabaseFile &m_file;
+    const PageSource &m_source;
     QHash<quint32, QByteArray> m_pages; // what was read already, for this reader's life
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCollator>
 #include <QList>
 #include <QString>
 
@@ -59,7 +60,12 @@ struct ClassOverview
 {
     QList<PupilLine> pupils;      // in report order (see sortForReport)
     QList<FileProblem> problems;  // in the order of the files' names
+    // The folder, when it could not be listed at all; then there are no pupils and no problems.
+    std::optional<QString> unlistedFolder;
 };
+
+// Why the class is empty when its folder could not be listed, in Slovak; empty when it was.
+QString unlistedReason(const ClassOverview &overview);
 
 // Called after each file with the number of files done and of all; false cancels.
 using Progress = std::function<bool(int done, int total)>;
@@ -69,12 +75,21 @@ using Progress = std::function<bool(int done, int total)>;
 std::optional<ClassOverview> readClass(const QString &folder, const Evaluation::MarkLookup &lookup,
                                        const Progress &progress = {});
 
+// Compares as the Slovak alphabet orders, letter case aside; numbers by their value when
+// numeric.
+QCollator slovakCollator(bool numeric);
+
 // By year (as a number where it is one), then surname, then first name, in Slovak collation
 // (C < Č < D, H < CH < I, L < Ľ < M, S < Š < T, Z < Ž); the file's name decides the rest.
 void sortForReport(QList<PupilLine> &pupils);
 
 // The pupils of one year ("5" to "9"); every pupil for an empty year.
 QList<PupilLine> ofYear(const QList<PupilLine> &pupils, const QString &year);
+
+// The problems that concern one year: those of files whose name, split as the open dialog
+// splits it, is of that year, and those whose name has no year at all. Every problem for an
+// empty year.
+QList<FileProblem> problemsOfYear(const QList<FileProblem> &problems, const QString &year);
 
 // The column headers of the table and the CSV, in order, and one pupil's fields under them.
 QStringList columnHeaders();

@@ -148,7 +148,7 @@ PdfPages::Frame frameOf(const Content &content)
 
 PdfPages::DrawPage drawer(const Content &content, const QList<Page> &pages)
 {
-    return [&content, &pages](QPainter &painter, int page, const QRectF &body) {
+    return [&content, pages](QPainter &painter, int page, const QRectF &body) {
         for (const Item &item : pages.at(page)) {
             switch (item.kind) {
             case Kind::Heading:
@@ -192,20 +192,25 @@ PdfPages::DrawPage drawer(const Content &content, const QList<Page> &pages)
     };
 }
 
+// The pages laid out on the body they are given.
+PdfPages::LayOut layOut(const Content &content)
+{
+    return [&content](const QRectF &body) {
+        const QList<Page> pages = paginate(content, body);
+        return PdfPages::Pages{int(pages.size()), drawer(content, pages)};
+    };
+}
+
 } // namespace
 
 QByteArray pdf(const Content &content)
 {
-    const PdfPages::Frame frame = frameOf(content);
-    const QList<Page> pages = paginate(content, PdfPages::body(frame.orientation));
-    return PdfPages::pdf(frame, int(pages.size()), drawer(content, pages));
+    return PdfPages::pdf(frameOf(content), layOut(content));
 }
 
 bool print(QPagedPaintDevice &device, const Content &content)
 {
-    const PdfPages::Frame frame = frameOf(content);
-    const QList<Page> pages = paginate(content, PdfPages::body(frame.orientation));
-    return PdfPages::render(device, frame, int(pages.size()), drawer(content, pages));
+    return PdfPages::render(device, frameOf(content), layOut(content));
 }
 
 } // namespace ClassPdf

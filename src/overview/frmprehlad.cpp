@@ -1,17 +1,12 @@
 #include "overview/frmprehlad.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QDate>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -19,9 +14,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "overview/classpdf.h"
-#include "report/output.h"
-#include "ui/messageboxes.h"
+#include "report/exportbuttons.h"
 #include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 
@@ -38,10 +31,8 @@ class ClassSortModel final : public QSortFilterProxyModel
 public:
     explicit ClassSortModel(QObject *parent)
         : QSortFilterProxyModel(parent)
-        , m_collator(QLocale(QLocale::Slovak, QLocale::Slovakia))
+        , m_collator(Overview::slovakCollator(true))
     {
-        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-        m_collator.setNumericMode(true);
     }
 
     void setFilter(const QString &namePart, const QString &year)
@@ -95,6 +86,11 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     , m_lblNecitatelne(new QLabel(this))
     , m_model(new QStandardItemModel(this))
     , m_sorted(new ClassSortModel(this))
+    , m_export(new ExportButtons(this, {[this] { return Overview::classCsv(shownPupils()); },
+                                        [this] { return ClassPdf::pdf(shownContent()); },
+                                        [this](QPagedPaintDevice &device) {
+                                            return ClassPdf::print(device, shownContent());
+                                        }}))
 {
     setObjectName(QStringLiteral("FrmPrehlad"));
     setWindowTitle(LoadText(TextNo::OverviewCaption));
@@ -107,12 +103,6 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
 
     auto *lblHladat = new QLabel(LoadText(TextNo::OverviewFilter), this);
     lblHladat->setBuddy(m_txtHladat);
-    auto *cmdUlozitCsv = new QPushButton(LoadText(TextNo::OverviewSaveCsv), this);
-    cmdUlozitCsv->setObjectName(QStringLiteral("cmdUlozitCsv"));
-    auto *cmdUlozitPdf = new QPushButton(LoadText(TextNo::OverviewSavePdf), this);
-    cmdUlozitPdf->setObjectName(QStringLiteral("cmdUlozitPdf"));
-    auto *cmdTlacit = new QPushButton(LoadText(TextNo::OverviewPrint), this);
-    cmdTlacit->setObjectName(QStringLiteral("cmdTlacit"));
     auto *cmdVyvojZiaka = new QPushButton(LoadText(TextNo::MenuPupilProgress), this);
     cmdVyvojZiaka->setObjectName(QStringLiteral("cmdVyvojZiaka"));
 
@@ -122,9 +112,7 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     tools->addWidget(m_cmbRocnik);
     tools->addStretch();
     tools->addWidget(cmdVyvojZiaka);
-    tools->addWidget(cmdUlozitCsv);
-    tools->addWidget(cmdUlozitPdf);
-    tools->addWidget(cmdTlacit);
+    m_export->addButtons(tools);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(m_grdPrehlad, 1);
@@ -147,9 +135,6 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     connect(m_cmbRocnik, &QComboBox::currentIndexChanged, this, &FrmPrehlad::refilter);
     // Activated is a double click and Enter alike.
     connect(m_grdPrehlad, &QTableView::activated, this, &FrmPrehlad::chooseRow);
-    connect(cmdUlozitCsv, &QPushButton::clicked, this, &FrmPrehlad::saveCsv);
-    connect(cmdUlozitPdf, &QPushButton::clicked, this, &FrmPrehlad::savePdf);
-    connect(cmdTlacit, &QPushButton::clicked, this, &FrmPrehlad::print);
     // For the pupil of the current line, while there is one.
     cmdVyvojZiaka->setEnabled(false);
     connect(m_grdPrehlad->selectionModel(), &QItemSelectionModel::currentRowChanged, cmdVyvojZiaka,
@@ -190,9 +175,12 @@ void FrmPrehlad::showClass(const Overview::ClassOverview &overview, const QStrin
     m_cmbRocnik->setCurrentIndex(qMax(0, m_cmbRocnik->findData(chosenYear)));
     refilter();
 
-    m_lblNecitatelne->setText(problemsText(m_class.problems));
-    m_lblNecitatelne->setVisible(!m_class.problems.isEmpty());
     m_grdPrehlad->resizeColumnsToContents();
+}
+
+QList<Overview::FileProblem> FrmPrehlad::shownProblems() const
+{
+    return Overview::problemsOfYear(m_class.problems, m_cmbRocnik->currentData().toString());
 }
 
 QList<Overview::PupilLine> FrmPrehlad::shownPupils() const
@@ -210,6 +198,9 @@ QList<Overview::PupilLine> FrmPrehlad::shownPupils() const
 void FrmPrehlad::refilter()
 {
     static_cast<ClassSortModel *>(m_sorted)->setFilter(m_txtHladat->text(), m_cmbRocnik->currentData().toString());
+    const QString text = m_class.unlistedFolder ? Overview::unlistedReason(m_class) : problemsText(shownProblems());
+    m_lblNecitatelne->setText(text);
+    m_lblNecitatelne->setVisible(!text.isEmpty());
 }
 
 std::optional<SheetFile::Header> FrmPrehlad::headerOf(const QModelIndex &index) const
@@ -226,50 +217,19 @@ void FrmPrehlad::chooseRow(const QModelIndex &index)
         emit pupilChosen(*header);
 }
 
-void FrmPrehlad::saveCsv()
+ClassPdf::Content FrmPrehlad::shownContent() const
 {
-    const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSaveCsv), QString(),
-                                                      QStringLiteral("CSV (*.csv)"));
-    if (!path.isEmpty())
-        exportCsv(path);
-}
-
-void FrmPrehlad::savePdf()
-{
-    const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSavePdf), QString(),
-                                                      QStringLiteral("PDF (*.pdf)"));
-    if (!path.isEmpty())
-        exportPdf(path);
+    return {shownPupils(), shownProblems(), m_folderName, QDate::currentDate()};
 }
 
 bool FrmPrehlad::exportCsv(const QString &path)
 {
-    const bool written = ReportOutput::write(path, Overview::classCsv(shownPupils()));
-    exported(written, path);
-    return written;
+    return m_export->exportCsv(path);
 }
 
 bool FrmPrehlad::exportPdf(const QString &path)
 {
-    const QByteArray pdf = ClassPdf::pdf({shownPupils(), m_class.problems, m_folderName, QDate::currentDate()});
-    const bool written = !pdf.isEmpty() && ReportOutput::write(path, pdf);
-    exported(written, path);
-    return written;
-}
-
-void FrmPrehlad::exported(bool written, const QString &path)
-{
-    if (!written)
-        MessageBoxes::show({MsgKind::Error, TextNo::ReportNotWritten, TextNo::TitleError}, this, path);
-}
-
-void FrmPrehlad::print()
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    ClassPdf::print(printer, {shownPupils(), m_class.problems, m_folderName, QDate::currentDate()});
+    return m_export->exportPdf(path);
 }
 
 std::optional<Overview::ClassOverview> readClassShowingProgress(const QString &folder,

@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "overview/classoverview.h"
+#include "overview/classpdf.h"
 #include "sheetfile/readchoice.h"
 
+class ExportButtons;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -33,6 +35,8 @@ public:
 
     // The pupils the table shows now (filter and year applied), in the report's order.
     QList<Overview::PupilLine> shownPupils() const;
+    // The files named under the table: those of the chosen year and those of no year.
+    QList<Overview::FileProblem> shownProblems() const;
 
     // The shown pupils as CSV or PDF into path (what the buttons do once a file is chosen);
     // a failure is reported in a message box and leaves the file as it was.
@@ -48,10 +52,7 @@ signals:
 private:
     void chooseRow(const QModelIndex &index);
     std::optional<SheetFile::Header> headerOf(const QModelIndex &index) const;
-    void saveCsv();
-    void savePdf();
-    void print();
-    void exported(bool written, const QString &path);
+    ClassPdf::Content shownContent() const;
     void refilter();
 
     Overview::ClassOverview m_class;
@@ -62,6 +63,7 @@ private:
     QLabel *m_lblNecitatelne;
     QStandardItemModel *m_model;
     QSortFilterProxyModel *m_sorted;
+    ExportButtons *m_export;
 };
 
 // Reads the class of the folder; a folder that takes longer than half a second shows a

@@ -2,23 +2,19 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
-#include <QFileDialog>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "progress/progressdocument.h"
-#include "report/output.h"
-#include "ui/messageboxes.h"
+#include <functional>
+
+#include "report/exportbuttons.h"
 #include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 
@@ -31,9 +27,12 @@ class RecordModel final : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRecords(const QList<PupilProgress::Record> *records)
+    // The records replaced by change, within the model's reset: whoever the reset's start
+    // reaches still sees the records it showed.
+    void replaceRecords(const QList<PupilProgress::Record> *records, const std::function<void()> &change)
     {
         beginResetModel();
+        change();
         m_records = records;
         endResetModel();
     }
@@ -114,6 +113,11 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     , m_grdZaznamy(new QTableView(this))
     , m_lblProblemy(new QLabel(this))
     , m_model(new ProgressWindow::RecordModel(this))
+    , m_export(new ExportButtons(this, {[this] { return PupilProgress::progressCsv(m_progress); },
+                                        [this] { return ProgressDocument::pdf(document()); },
+                                        [this](QPagedPaintDevice &device) {
+                                            return ProgressDocument::print(device, document());
+                                        }}))
 {
     setObjectName(QStringLiteral("FrmVyvoj"));
     setWindowTitle(LoadText(TextNo::ProgressCaption));
@@ -128,18 +132,9 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     m_lblProblemy->setWordWrap(true);
     m_lblProblemy->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto *cmdUlozitCsv = new QPushButton(LoadText(TextNo::OverviewSaveCsv), this);
-    cmdUlozitCsv->setObjectName(QStringLiteral("cmdUlozitCsv"));
-    auto *cmdUlozitPdf = new QPushButton(LoadText(TextNo::OverviewSavePdf), this);
-    cmdUlozitPdf->setObjectName(QStringLiteral("cmdUlozitPdf"));
-    auto *cmdTlacit = new QPushButton(LoadText(TextNo::OverviewPrint), this);
-    cmdTlacit->setObjectName(QStringLiteral("cmdTlacit"));
-
     auto *tools = new QHBoxLayout;
     tools->addWidget(m_lblZiak, 1);
-    tools->addWidget(cmdUlozitCsv);
-    tools->addWidget(cmdUlozitPdf);
-    tools->addWidget(cmdTlacit);
+    m_export->addButtons(tools);
 
     auto *scroll = new QScrollArea;
     scroll->setWidget(m_chartsView);
@@ -166,20 +161,16 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
 
     // Activated is a double click and Enter alike.
     connect(m_grdZaznamy, &QTableView::activated, this, &FrmVyvoj::chooseRow);
-    connect(cmdUlozitCsv, &QPushButton::clicked, this, &FrmVyvoj::saveCsv);
-    connect(cmdUlozitPdf, &QPushButton::clicked, this, &FrmVyvoj::savePdf);
-    connect(cmdTlacit, &QPushButton::clicked, this, &FrmVyvoj::print);
 }
 
 FrmVyvoj::~FrmVyvoj() = default;
 
 void FrmVyvoj::showProgress(const PupilProgress::Progress &progress, const QList<ProgressCharts::Chart> &charts)
 {
-    m_progress = progress;
+    m_model->replaceRecords(&m_progress.records, [&] { m_progress = progress; });
     m_charts = charts;
     setWindowTitle(ProgressDocument::title(m_progress));
     m_lblZiak->setText(ProgressDocument::pupilLine(m_progress));
-    m_model->setRecords(&m_progress.records);
     m_chartsView->setCharts(&m_charts, int(m_progress.records.size()));
     // Two rows of charts in sight, the table below them; the rest of the charts scroll.
     const int chartRows = int(qMin<qsizetype>(2, (m_charts.size() + ProgressWindow::ChartsView::Columns - 1)
@@ -204,48 +195,17 @@ void FrmVyvoj::chooseRow(const QModelIndex &index)
         emit recordChosen(m_progress.pupil, m_progress.records.at(index.row()).number);
 }
 
-void FrmVyvoj::saveCsv()
+ProgressDocument::Content FrmVyvoj::document() const
 {
-    const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSaveCsv), QString(),
-                                                      QStringLiteral("CSV (*.csv)"));
-    if (!path.isEmpty())
-        exportCsv(path);
-}
-
-void FrmVyvoj::savePdf()
-{
-    const QString path = QFileDialog::getSaveFileName(this, LoadText(TextNo::OverviewSavePdf), QString(),
-                                                      QStringLiteral("PDF (*.pdf)"));
-    if (!path.isEmpty())
-        exportPdf(path);
+    return {m_progress, m_charts, QDate::currentDate()};
 }
 
 bool FrmVyvoj::exportCsv(const QString &path)
 {
-    const bool written = ReportOutput::write(path, PupilProgress::progressCsv(m_progress));
-    exported(written, path);
-    return written;
+    return m_export->exportCsv(path);
 }
 
 bool FrmVyvoj::exportPdf(const QString &path)
 {
-    const QByteArray pdf = ProgressDocument::pdf({m_progress, m_charts, QDate::currentDate()});
-    const bool written = !pdf.isEmpty() && ReportOutput::write(path, pdf);
-    exported(written, path);
-    return written;
-}
-
-void FrmVyvoj::exported(bool written, const QString &path)
-{
-    if (!written)
-        MessageBoxes::show({MsgKind::Error, TextNo::ReportNotWritten, TextNo::TitleError}, this, path);
-}
-
-void FrmVyvoj::print()
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    ProgressDocument::print(printer, {m_progress, m_charts, QDate::currentDate()});
+    return m_export->exportPdf(path);
 }

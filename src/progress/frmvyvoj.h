@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "progress/progresscharts.h"
+#include "progress/progressdocument.h"
 #include "progress/pupilprogress.h"
 
+class ExportButtons;
 class QLabel;
 class QSplitter;
 class QTableView;
@@ -45,10 +47,7 @@ signals:
 
 private:
     void chooseRow(const QModelIndex &index);
-    void saveCsv();
-    void savePdf();
-    void print();
-    void exported(bool written, const QString &path);
+    ProgressDocument::Content document() const;
 
     PupilProgress::Progress m_progress;
     QList<ProgressCharts::Chart> m_charts;
@@ -58,4 +57,5 @@ private:
     QTableView *m_grdZaznamy;
     QLabel *m_lblProblemy;
     ProgressWindow::RecordModel *m_model;
+    ExportButtons *m_export;
 };

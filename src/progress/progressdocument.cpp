@@ -115,32 +115,30 @@ PdfPages::Frame frameOf(const Content &content)
     return {title(content.progress), content.progress.fileName, content.date, QPageLayout::Landscape};
 }
 
-bool render(QPagedPaintDevice *device, const Content &content, QByteArray *pdfBytes)
+// The pages laid out on the body they are given.
+PdfPages::LayOut layOut(const Content &content)
 {
-    const QStringList problems = PupilProgress::problems(content.progress);
-    const QRectF body = PdfPages::body(QPageLayout::Landscape);
-    const QList<Page> pages = paginate(content, problems, body);
-    const PdfPages::DrawPage draw = [&](QPainter &painter, int number, const QRectF &area) {
-        const Page &page = pages.at(number);
-        if (page.charts > 0)
-            drawCharts(painter, area, content, page);
-        qreal top = 0;
-        if (page.table) {
-            drawTable(painter, area, content, page);
-            top = HeaderHeight + page.rows * RowHeight + Gap;
-        }
-        painter.setPen(Qt::black);
-        painter.setFont(PdfPages::font(painter, TextSize));
-        for (qsizetype i = 0; i < page.problems; ++i) {
-            painter.drawText(QRectF(area.left(), area.top() + top + i * LineHeight, area.width(), LineHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, problems.at(page.firstProblem + i));
-        }
+    return [&content](const QRectF &body) {
+        const QStringList problems = PupilProgress::problems(content.progress);
+        const QList<Page> pages = paginate(content, problems, body);
+        const PdfPages::DrawPage draw = [&content, problems, pages](QPainter &painter, int number, const QRectF &area) {
+            const Page &page = pages.at(number);
+            if (page.charts > 0)
+                drawCharts(painter, area, content, page);
+            qreal top = 0;
+            if (page.table) {
+                drawTable(painter, area, content, page);
+                top = HeaderHeight + page.rows * RowHeight + Gap;
+            }
+            painter.setPen(Qt::black);
+            painter.setFont(PdfPages::font(painter, TextSize));
+            for (qsizetype i = 0; i < page.problems; ++i) {
+                painter.drawText(QRectF(area.left(), area.top() + top + i * LineHeight, area.width(), LineHeight),
+                                 Qt::AlignLeft | Qt::AlignVCenter, problems.at(page.firstProblem + i));
+            }
+        };
+        return PdfPages::Pages{int(pages.size()), draw};
     };
-    if (pdfBytes) {
-        *pdfBytes = PdfPages::pdf(frameOf(content), int(pages.size()), draw);
-        return !pdfBytes->isEmpty();
-    }
-    return PdfPages::render(*device, frameOf(content), int(pages.size()), draw);
 }
 
 } // namespace
@@ -157,14 +155,12 @@ QString title(const PupilProgress::Progress &progress)
 
 QByteArray pdf(const Content &content)
 {
-    QByteArray bytes;
-    render(nullptr, content, &bytes);
-    return bytes;
+    return PdfPages::pdf(frameOf(content), layOut(content));
 }
 
 bool print(QPagedPaintDevice &device, const Content &content)
 {
-    return render(&device, content, nullptr);
+    return PdfPages::render(device, frameOf(content), layOut(content));
 }
 
 } // namespace ProgressDocument

@@ -100,6 +100,10 @@ QStringList problems(const Progress &progress)
     QStringList lines;
     if (progress.fileFault != FileFault::None)
         lines.append(prefix + reason(progress.fileFault));
+    else if (progress.records.isEmpty() && progress.otherPupilsRecords > 0)
+        lines.append(prefix + LoadText(TextNo::FileNoRecordOfName));
+    else if (progress.records.isEmpty() && !progress.fault)
+        lines.append(prefix + LoadText(TextNo::FileNoWholeRecord));
     if (progress.fault) {
         const QString reason = progress.fault->reason == SheetFile::RecordFault::Unreadable
                                    ? LoadText(TextNo::FileUnreadable)

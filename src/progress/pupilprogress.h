@@ -64,8 +64,8 @@ struct Progress
 Progress readProgress(const SheetFile::PupilFile &file, const Pupil &pupil, const Evaluation::MarkLookup &lookup);
 
 // What the reading met that the teacher should know, each a Slovak line that begins with the
-// file's name: the file that gives nothing, the record that ended the reading, the records of
-// other pupils left out.
+// file's name: the file that gives nothing (missing, empty, only other pupils' records), the
+// record that ended the reading, the records of other pupils left out.
 QStringList problems(const Progress &progress);
 
 // The CSV of the records in the reports' form: the header line, then one line per record.

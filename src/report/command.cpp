@@ -87,7 +87,8 @@ SheetFile::PupilFile pupilFileOf(const QString &given, const QString &folder)
     const QFileInfo info(given);
     const SheetFile::PupilFile asGiven = SheetFile::pupilFile(info.path(), info.fileName());
     const auto there = [](const SheetFile::PupilFile &file) {
-        return RegularFile::state(file.nativePath) != RegularFile::State::Missing || QFileInfo(file.path).isSymLink();
+        return RegularFile::state(file.nativePath) != RegularFile::State::Missing
+               || RegularFile::isDanglingLink(file.nativePath);
     };
     if (there(asGiven) || given.contains(u'/'))
         return {given, asGiven.nativePath};
@@ -146,13 +147,13 @@ int run(int argc, char **argv)
     }
 
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv, options.pdf.has_value());
-    QString folderError;
+    FolderChoice::Refusal refusal;
     const std::optional<QString> folder =
-        FolderChoice::programFolder(options.folder, QCoreApplication::applicationDirPath(), &folderError);
+        FolderChoice::programFolder(options.folder, QCoreApplication::applicationDirPath(), &refusal);
     if (!folder) {
-        // A given folder is named; the installed program's own folder has a reason of its own.
-        complain(options.folder.isEmpty() ? folderError : LoadText(TextNo::ReportNoFolder).arg(options.folder));
-        return UsageError;
+        complain(FolderChoice::message(refusal));
+        // A given folder is a fault of the command line; the program's own folder is not.
+        return options.folder.isEmpty() ? Failed : UsageError;
     }
 
     ClsDBaza dbaza(*folder, DbSettings::load(*folder));
@@ -171,16 +172,22 @@ int run(int argc, char **argv)
     }
     const std::optional<Overview::ClassOverview> overview = Overview::readClass(*folder, lookup);
     dbaza.Disconnect();
-    for (const Overview::FileProblem &problem : overview->problems)
+    if (overview->unlistedFolder) {
+        // An empty class in its place would pass for a folder without pupils.
+        complain(Overview::unlistedReason(*overview));
+        return Failed;
+    }
+    const QString year = options.year ? QString::number(options.year) : QString();
+    const QList<Overview::FileProblem> problems = Overview::problemsOfYear(overview->problems, year);
+    for (const Overview::FileProblem &problem : problems)
         complain(problem.fileName + u": "_s + Overview::reason(problem));
 
-    const QList<Overview::PupilLine> pupils =
-        Overview::ofYear(overview->pupils, options.year ? QString::number(options.year) : QString());
+    const QList<Overview::PupilLine> pupils = Overview::ofYear(overview->pupils, year);
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, Overview::classCsv(pupils)) && written;
     if (options.pdf) {
-        const ClassPdf::Content content{pupils, overview->problems, QDir(*folder).dirName(), QDate::currentDate()};
+        const ClassPdf::Content content{pupils, problems, QDir(*folder).dirName(), QDate::currentDate()};
         written = writeReport(*options.pdf, ClassPdf::pdf(content)) && written;
     }
     return written ? Written : Failed;

@@ -16,17 +16,27 @@ constexpr qreal HeadHeight = 28;  // title and folder, and a rule under them
 constexpr qreal FootHeight = 22;  // date and page number, over a rule
 constexpr qreal FrameText = 9;    // points
 
-QSizeF pageSize(QPageLayout::Orientation orientation)
+// Where the frame goes on a page, in points from the painter's origin: the paper less the
+// margins, within what the device prints on. The origin is the corner of that printable part
+// (the paper's own corner for a PDF and a printer set to its full page).
+QRectF pageArea(const QPagedPaintDevice &device)
 {
-    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
-    return orientation == QPageLayout::Landscape ? a4.transposed() : a4;
+    const QPageLayout layout = device.pageLayout();
+    const QRectF paper = layout.fullRect(QPageLayout::Point);
+    const QRectF printable = layout.paintRect(QPageLayout::Point);
+    const QRectF area = paper.adjusted(Margin, Margin, -Margin, -Margin).intersected(printable);
+    return area.translated(-printable.topLeft());
 }
 
-void drawFrame(QPainter &painter, const Frame &frame, int page, int pageCount, QPageLayout::Orientation orientation)
+QRectF bodyOf(const QRectF &area)
 {
-    const QSizeF size = pageSize(orientation);
-    const QRectF head(Margin, Margin, size.width() - 2 * Margin, HeadHeight - 8);
-    const QRectF foot(Margin, size.height() - Margin - FootHeight + 8, size.width() - 2 * Margin, FootHeight - 8);
+    return area.adjusted(0, HeadHeight, 0, -FootHeight);
+}
+
+void drawFrame(QPainter &painter, const Frame &frame, const QRectF &area, int page, int pageCount)
+{
+    const QRectF head(area.left(), area.top(), area.width(), HeadHeight - 8);
+    const QRectF foot(area.left(), area.bottom() - FootHeight + 8, area.width(), FootHeight - 8);
     painter.setPen(QPen(Qt::black, 0.5));
     painter.setFont(font(painter, 12, true));
     painter.drawText(head, Qt::AlignLeft | Qt::AlignVCenter, frame.title);
@@ -42,11 +52,9 @@ void drawFrame(QPainter &painter, const Frame &frame, int page, int pageCount, Q
 
 } // namespace
 
-QRectF body(QPageLayout::Orientation orientation)
+QRectF body(const QPagedPaintDevice &device)
 {
-    const QSizeF size = pageSize(orientation);
-    return QRectF(Margin, Margin + HeadHeight, size.width() - 2 * Margin,
-                  size.height() - 2 * Margin - HeadHeight - FootHeight);
+    return bodyOf(pageArea(device));
 }
 
 QFont font(const QPainter &painter, qreal points, bool bold)
@@ -60,27 +68,30 @@ QFont font(const QPainter &painter, qreal points, bool bold)
     return f;
 }
 
-bool render(QPagedPaintDevice &device, const Frame &frame, int pageCount, const DrawPage &draw)
+bool render(QPagedPaintDevice &device, const Frame &frame, const LayOut &layOut)
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), frame.orientation, QMarginsF()));
+    const QRectF area = pageArea(device);
+    const Pages pages = layOut(bodyOf(area));
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const qreal scale = device.logicalDpiX() / 72.0;
-    for (int page = 0; page < pageCount; ++page) {
-        if (page > 0)
-            device.newPage();
+    for (int page = 0; page < pages.count; ++page) {
+        if (page > 0 && !device.newPage()) {
+            painter.end();
+            return false;
+        }
         painter.resetTransform();
         painter.scale(scale, scale);
-        drawFrame(painter, frame, page, pageCount, frame.orientation);
+        drawFrame(painter, frame, area, page, pages.count);
         painter.save();
-        draw(painter, page, body(frame.orientation));
+        pages.draw(painter, page, bodyOf(area));
         painter.restore();
     }
     return painter.end();
 }
 
-QByteArray pdf(const Frame &frame, int pageCount, const DrawPage &draw)
+QByteArray pdf(const Frame &frame, const LayOut &layOut)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -90,7 +101,8 @@ QByteArray pdf(const Frame &frame, int pageCount, const DrawPage &draw)
         writer.setTitle(frame.title);
         writer.setCreator(QStringLiteral("Morenda"));
         writer.setResolution(300);
-        if (!render(writer, frame, pageCount, draw))
+        if (!writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), frame.orientation, QMarginsF()))
+            || !render(writer, frame, layOut))
             return QByteArray();
     }
     return bytes;

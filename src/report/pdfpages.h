@@ -14,10 +14,11 @@
 class QPagedPaintDevice;
 class QPainter;
 
-// The page frame of the reports: A4, the report's title and the program folder's name at the
+// The page frame of the reports: the report's title and the program folder's name at the
 // top of every page, the date and "page / pages" at its foot, and the body between them.
 // Text is drawn as text, so the PDF can be searched and copied from. Everything is laid out
-// in points (1/72 inch), whatever the device's resolution.
+// in points (1/72 inch), whatever the device's resolution, on the paper the device is set up
+// for: A4 for a PDF, what the teacher chose in the print dialog for a printer.
 namespace PdfPages {
 
 struct Frame
@@ -25,21 +26,34 @@ struct Frame
     QString title;
     QString folderName;
     QDate date;
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait; // of a PDF's A4 pages
 };
-
-// The body of a page, in points, for a frame of that orientation.
-QRectF body(QPageLayout::Orientation orientation);
 
 // Draws one page's content inside body; page counts from 0.
 using DrawPage = std::function<void(QPainter &painter, int page, const QRectF &body)>;
 
-// Draws pageCount pages onto the device (a PDF writer, a printer), each in the frame. False
-// when the device cannot be painted on.
-bool render(QPagedPaintDevice &device, const Frame &frame, int pageCount, const DrawPage &draw);
+// A document laid out on pages: how many, and how each is drawn.
+struct Pages
+{
+    int count = 0;
+    DrawPage draw;
+};
 
-// The same pages as the bytes of a PDF file.
-QByteArray pdf(const Frame &frame, int pageCount, const DrawPage &draw);
+// Lays a document out for the body of a page (in points, from the painter's origin); called
+// once, before anything is drawn.
+using LayOut = std::function<Pages(const QRectF &body)>;
+
+// The body of a page of the device as it is set up, in points from the painter's origin:
+// the paper less the frame's margins (and never outside what the device can print on).
+QRectF body(const QPagedPaintDevice &device);
+
+// Draws the document onto the device (a PDF writer, a printer) as set up, each page in the
+// frame. False when the device cannot be painted on or a page cannot be begun.
+bool render(QPagedPaintDevice &device, const Frame &frame, const LayOut &layOut);
+
+// The same pages on A4 in the frame's orientation, as the bytes of a PDF file; empty when
+// they cannot be drawn.
+QByteArray pdf(const Frame &frame, const LayOut &layOut);
 
 // A font of the given size in points for a painter that render() set up.
 QFont font(const QPainter &painter, qreal points, bool bold = false);

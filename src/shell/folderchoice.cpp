@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "ui/texts/textnumbers.h"
+#include "ui/texts/texttable.h"
+
 using namespace Qt::StringLiterals;
 
 namespace FolderChoice {
@@ -42,19 +45,19 @@ bool isInstalled(const QString &executableDir, const QString &installedBinDir)
     return !installedBinDir.isEmpty() && canonical(executableDir) == canonical(installedBinDir);
 }
 
-std::optional<QString> programFolder(const Inputs &inputs, QString *error, QString *refused)
+std::optional<QString> programFolder(const Inputs &inputs, Refusal *refusal)
 {
-    const auto refuse = [error, refused](const QString &reason, const QString &folder) {
-        if (error)
-            *error = reason.arg(QDir::toNativeSeparators(folder));
-        if (refused)
-            *refused = folder;
+    const auto refuse = [refusal](Reason reason, const QString &folder) {
+        if (refusal)
+            *refusal = {reason, folder};
         return std::nullopt;
     };
     if (!inputs.given.isEmpty()) {
         const QFileInfo info(inputs.given);
+        if (!info.exists())
+            return refuse(Reason::Missing, info.filePath());
         if (!info.isDir())
-            return refuse(u"the folder %1 does not exist."_s, info.filePath());
+            return refuse(Reason::NotAFolder, info.filePath());
         return info.absoluteFilePath();
     }
     if (!isInstalled(inputs.executableDir, inputs.installedBinDir))
@@ -64,14 +67,13 @@ std::optional<QString> programFolder(const Inputs &inputs, QString *error, QStri
     const QString folder = QDir::cleanPath(fromHome(setting, inputs.homeDir));
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        return refuse(u"%1 is not a folder; move it away or choose another folder."_s, folder);
+        return refuse(Reason::NotAFolder, folder);
     if (!info.exists() && !QDir().mkpath(folder))
-        return refuse(u"the folder %1 cannot be made."_s, folder);
+        return refuse(Reason::CannotBeMade, folder);
     return folder;
 }
 
-std::optional<QString> programFolder(const QString &given, const QString &executableDir, QString *error,
-                                     QString *refused)
+std::optional<QString> programFolder(const QString &given, const QString &executableDir, Refusal *refusal)
 {
     Inputs inputs{given, executableDir, installedBinDir(), QDir::homePath(), {}};
     if (given.isEmpty() && isInstalled(executableDir, inputs.installedBinDir)) {
@@ -80,7 +82,24 @@ std::optional<QString> programFolder(const QString &given, const QString &execut
         if (!settings.contains(folderKey))
             settings.setValue(folderKey, defaultFolder);
     }
-    return programFolder(inputs, error, refused);
+    return programFolder(inputs, refusal);
+}
+
+int textOf(Reason reason)
+{
+    switch (reason) {
+    case Reason::Missing:
+        break;
+    case Reason::NotAFolder:
+    case Reason::CannotBeMade:
+        return TextNo::FolderNotMade;
+    }
+    return TextNo::FolderMissing;
+}
+
+QString message(const Refusal &refusal)
+{
+    return LoadText(textOf(refusal.reason)).arg(QDir::toNativeSeparators(refusal.folder));
 }
 
 QString installedBinDir()

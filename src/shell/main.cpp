@@ -13,24 +13,27 @@
 #include "ui/pictures.h"
 #include "ui/programstyle.h"
 #include "ui/texts/textnumbers.h"
+#include "ui/texts/texttable.h"
 #include "ui/toolkittexts.h"
 
 namespace {
 
-const char usage[] =
-    "Usage: morenda [--folder DIR]\n"
-    "Grades a pupil's physical-education term from the limit tables of the school's\n"
-    "database. A window program: it needs a display.\n"
-    "\n"
-    "Options:\n"
-    "  --folder DIR   use DIR as the program folder\n"
-    "  -h, --help     print this help and exit\n"
-    "  -v, --version  print the version and exit\n"
-    "\n"
-    "The program folder holds the database morenda.mdb, its settings morenda.ini and the\n"
-    "pupils' sheet files. An installed morenda works in the folder that the setting\n"
-    "\"folder\" of ~/.config/morenda/morenda.conf names, by default ~/Morenda (made when\n"
-    "missing); started from its build folder, it works in the folder of the program.\n";
+// Messages are UTF-8 whatever the locale, so that they read the same everywhere.
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+}
+
+void complain(const QString &message)
+{
+    print(stderr, QStringLiteral("morenda: ") + message + u'\n');
+}
+
+QString helpText()
+{
+    return LoadText(TextNo::ProgramUsage) + u'\n' + LoadText(TextNo::ProgramDescription) + u'\n'
+           + LoadText(TextNo::ProgramFolderHelp) + u'\n';
+}
 
 enum class EarlyAnswer { None, Help, Version };
 
@@ -51,6 +54,27 @@ EarlyAnswer earlyAnswer(int argc, char **argv)
             return EarlyAnswer::Version;
     }
     return EarlyAnswer::None;
+}
+
+// What is wrong with the command line, in Slovak as the report command says it; empty when
+// nothing is.
+QString commandLineError(QCommandLineParser &parser, const QCommandLineOption &folderOption)
+{
+    const QString folder = QStringLiteral("--folder");
+    if (!parser.parse(QCoreApplication::arguments())) {
+        // The parser names an unknown option without its dashes; the one option it knows
+        // takes a value, so any other failure is that value missing.
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return LoadText(TextNo::ReportMissingValue).arg(folder);
+        const QString &name = unknown.constFirst();
+        return LoadText(TextNo::ReportUnknownOption).arg((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    }
+    if (parser.isSet(folderOption) && parser.value(folderOption).isEmpty())
+        return LoadText(TextNo::ReportMissingValue).arg(folder);
+    if (!parser.positionalArguments().isEmpty())
+        return LoadText(TextNo::ProgramUnexpectedArgument).arg(parser.positionalArguments().constFirst());
+    return QString();
 }
 
 bool hasDisplay(int argc, char **argv)
@@ -97,21 +121,16 @@ int main(int argc, char **argv)
 {
     switch (earlyAnswer(argc, argv)) {
     case EarlyAnswer::Help:
-        std::fputs(usage, stdout);
+        print(stdout, helpText());
         return 0;
     case EarlyAnswer::Version:
-        std::fputs("morenda " MORENDA_VERSION "\n", stdout);
+        print(stdout, QStringLiteral("morenda " MORENDA_VERSION "\n"));
         return 0;
     case EarlyAnswer::None:
         break;
     }
     if (!hasDisplay(argc, argv)) {
-        std::fputs("Morenda is a window program and needs a display, but none is set (DISPLAY or\n"
-                   "WAYLAND_DISPLAY). To run it without one, use a virtual display:\n"
-                   "    xvfb-run -a morenda\n"
-                   "or the offscreen platform (nothing is shown):\n"
-                   "    QT_QPA_PLATFORM=offscreen morenda\n",
-                   stderr);
+        complain(LoadText(TextNo::ProgramNeedsDisplay));
         return 2;
     }
 
@@ -129,32 +148,29 @@ int main(int argc, char **argv)
     // Without the translations the standard buttons stay English; nothing else depends on them.
     ToolkitTexts::installSlovak();
 
-    // --help and --version have been answered; what is left is --folder.
+    // --help and --version have been answered, Qt has taken its own options; what is left is
+    // --folder.
     QCommandLineParser parser;
-    const QCommandLineOption folderOption(
-        QStringLiteral("folder"),
-        QStringLiteral("Use DIR as the program folder (database, settings, sheet files)."),
-        QStringLiteral("DIR"));
+    const QCommandLineOption folderOption(QStringLiteral("folder"), QString(), QStringLiteral("DIR"));
     parser.addOption(folderOption);
-    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
-        const QString error = parser.errorText().isEmpty()
-            ? QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().constFirst())
-            : parser.errorText();
-        std::fprintf(stderr, "morenda: %s\n%s", qUtf8Printable(error), usage);
+    if (const QString error = commandLineError(parser, folderOption); !error.isEmpty()) {
+        complain(error);
+        complain(LoadText(TextNo::ProgramUsage));
         return 2;
     }
 
     installTestAnswers();
 
     // Started from the menu there is no terminal to read: the teacher sees a box too.
-    QString error, refused;
-    const std::optional<QString> folder = FolderChoice::programFolder(
-        parser.value(folderOption), QCoreApplication::applicationDirPath(), &error, &refused);
+    FolderChoice::Refusal refusal;
+    const std::optional<QString> folder =
+        FolderChoice::programFolder(parser.value(folderOption), QCoreApplication::applicationDirPath(), &refusal);
     if (!folder) {
-        std::fprintf(stderr, "morenda: %s\n", qUtf8Printable(error));
-        const int text = parser.isSet(folderOption) ? TextNo::FolderMissing : TextNo::FolderNotMade;
-        MessageBoxes::show({MsgKind::Error, text, TextNo::TitleError}, nullptr, QDir::toNativeSeparators(refused));
-        return 2;
+        std::fprintf(stderr, "morenda: %s\n", qUtf8Printable(FolderChoice::message(refusal)));
+        MessageBoxes::show({MsgKind::Error, FolderChoice::textOf(refusal.reason), TextNo::TitleError}, nullptr,
+                           QDir::toNativeSeparators(refusal.folder));
+        // A given folder is a fault of the command line; the program's own folder is not.
+        return parser.isSet(folderOption) ? 2 : 1;
     }
     installQuitWhenLoginShown(app);
 

@@ -248,12 +248,7 @@ void FrmMain::nameControls()
 
     // A row control by its area and column and the row's number: "Atletika, výkon 1".
     // A list's selected entry stays its value.
-    const auto area = [](const QGroupBox *frame) {
-        QString caption = frame->title();
-        if (caption.endsWith(u':'))
-            caption.chop(1);
-        return caption;
-    };
+    const auto area = [](const QGroupBox *frame) { return withoutColon(frame->title()); };
     const auto name = [](QWidget *control, const QString &area, int column, int r) {
         control->setAccessibleName(
             QStringLiteral("%1, %2 %3").arg(area, LoadText(column).toLower(), QString::number(r + 1)));

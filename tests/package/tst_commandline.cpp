@@ -23,9 +23,9 @@ void TestCommandLine::answersWithoutDisplay_data()
     for (const QString &program : QStringLiteral(MORENDA_PROGRAMS).split(u',')) {
         const QByteArray name = program.toUtf8();
         const QString version = program + u" " MORENDA_VERSION "\n"_s;
-        // The window program and the writer speak English on the command line, the report
-        // command (whose every message is Slovak) Slovak.
-        const QString usage = (program == u"morenda-report"_s ? u"Použitie: "_s : u"Usage: "_s) + program;
+        // The programs a teacher runs speak Slovak on the command line, the writer (a tool of
+        // the build) English.
+        const QString usage = (program == u"morenda-mkdb"_s ? u"Usage: "_s : u"Použitie: "_s) + program + u' ';
         QTest::newRow(name + " --help") << program << QStringList{u"--help"_s} << 0 << usage;
         QTest::newRow(name + " -h") << program << QStringList{u"-h"_s} << 0 << usage;
         QTest::newRow(name + " --version") << program << QStringList{u"--version"_s} << 0 << version;

@@ -244,8 +244,13 @@ void TestPupilReport::statuses_data()
                               << u"priecinok_ziak_7.txt: nie je obyčajný súbor"_s;
     QTest::newRow("no sheet file name") << QStringList{u"--pupil"_s, u"poznamky.txt"_s, u"--csv"_s, u"-"_s} << 1
                                         << u"poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!"_s;
+    // Files that give no record: the report is written, and the reason named.
     QTest::newRow("empty file, no record") << QStringList{u"--pupil"_s, u"prazdny_subor_7.txt"_s, u"--csv"_s, u"-"_s}
-                                           << 0 << QString();
+                                           << 0 << u"prazdny_subor_7.txt: neobsahuje ani jeden celý záznam hárku\n"_s;
+    QTest::newRow("only other pupils' records")
+        << QStringList{u"--pupil"_s, u"iny_ziak_7.txt"_s, u"--csv"_s, u"-"_s} << 0
+        << u"iny_ziak_7.txt: neobsahuje záznam žiaka, ktorého meno, priezvisko a ročník tvoria názov súboru\n"
+           "morenda-report: iny_ziak_7.txt: vynechané záznamy iných žiakov: 1\n"_s;
     QTest::newRow("no output") << QStringList{u"--pupil"_s, u"ján_cibuľa_7.txt"_s} << 2
                                << u"Zadajte --csv SÚBOR alebo --pdf SÚBOR."_s + usage;
     QTest::newRow("no file argument") << QStringList{u"--csv"_s, u"-"_s, u"--pupil"_s} << 2
@@ -264,15 +269,17 @@ void TestPupilReport::statuses()
     QVERIFY(QDir(folder()).mkpath(u"priecinok_ziak_7.txt"_s));
     QVERIFY(ClassFolder::writeFile(file(u"poznamky.txt"_s), "text"));
     QVERIFY(ClassFolder::writeFile(file(u"prazdny_subor_7.txt"_s), QByteArray()));
+    QVERIFY(ClassFolder::writeFile(file(u"iny_ziak_7.txt"_s),
+                                   ClassFolder::bytesOf({ClassFolder::record(u"eva"_s, u"čech"_s, u"7"_s, u"9"_s)})));
 
     const ClassFolder::Run run = ClassFolder::report(QStringList{u"--folder"_s, folder()} + arguments);
     QCOMPARE(run.status, status);
+    QVERIFY2(run.err.startsWith(u"morenda-report: "_s.toUtf8() + message.toUtf8()), run.err.constData());
     if (status != 0) {
         QVERIFY(run.out.isEmpty());
-        QVERIFY2(run.err.startsWith(u"morenda-report: "_s.toUtf8() + message.toUtf8()), run.err.constData());
     } else {
         QCOMPARE(run.out, csvOf({Header}));
-        QVERIFY(run.err.isEmpty());
+        QCOMPARE(run.err, u"morenda-report: "_s.toUtf8() + message.toUtf8());
     }
 }
 

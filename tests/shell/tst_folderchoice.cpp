@@ -7,6 +7,9 @@
 #include "shell/folderchoice.h"
 
 using namespace Qt::StringLiterals;
+using FolderChoice::Reason;
+
+Q_DECLARE_METATYPE(FolderChoice::Reason)
 
 // The program folder of a build-folder program and of an installed one, on folders of
 // the test's own standing in for the install prefix and the home folder.
@@ -43,14 +46,14 @@ void TestFolderChoice::choice_data()
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("executableDir");
     QTest::addColumn<QString>("userFolder");
-    QTest::addColumn<QString>("expected"); // empty: no folder, errorHas says why
-    QTest::addColumn<QString>("errorHas");
+    QTest::addColumn<QString>("expected"); // empty: no folder, for the reason given
+    QTest::addColumn<Reason>("reason");
     QTest::addColumn<QString>("refused");  // the folder a refusal names
     const auto row = [](const char *name, const char *given, const char *executableDir, const char *userFolder,
-                        const char *expected, const char *errorHas = "", const char *refused = "") {
+                        const char *expected, Reason reason = Reason::Missing, const char *refused = "") {
         QTest::newRow(name) << QString::fromUtf8(given) << QString::fromUtf8(executableDir)
-                            << QString::fromUtf8(userFolder) << QString::fromUtf8(expected)
-                            << QString::fromUtf8(errorHas) << QString::fromUtf8(refused);
+                            << QString::fromUtf8(userFolder) << QString::fromUtf8(expected) << reason
+                            << QString::fromUtf8(refused);
     };
     row("build folder: its executable's", "", "<build>", "", "<build>");
     row("build folder ignores the user setting", "", "<build>", "<other>", "<build>");
@@ -60,10 +63,10 @@ void TestFolderChoice::choice_data()
     row("installed, setting from ~", "", "<bin>", "~/Škola/TV", "<home>/Škola/TV");
     row("installed, relative setting", "", "<bin>", "skola", "<home>/skola");
     row("installed, --folder wins", "<other>", "<bin>", "~/skola", "<other>");
-    row("--folder that does not exist", "<home>/none", "<bin>", "", "", "does not exist", "<home>/none");
-    row("--folder that is a file", "<home>/file", "<build>", "", "", "does not exist", "<home>/file");
-    row("installed, setting names a file", "", "<bin>", "~/file", "", "is not a folder", "<home>/file");
-    row("installed, folder cannot be made", "", "<bin>", "~/file/sub", "", "cannot be made", "<home>/file/sub");
+    row("--folder that does not exist", "<home>/none", "<bin>", "", "", Reason::Missing, "<home>/none");
+    row("--folder that is a file", "<home>/file", "<build>", "", "", Reason::NotAFolder, "<home>/file");
+    row("installed, setting names a file", "", "<bin>", "~/file", "", Reason::NotAFolder, "<home>/file");
+    row("installed, folder cannot be made", "", "<bin>", "~/file/sub", "", Reason::CannotBeMade, "<home>/file/sub");
 }
 
 void TestFolderChoice::choice()
@@ -72,7 +75,7 @@ void TestFolderChoice::choice()
     QFETCH(QString, executableDir);
     QFETCH(QString, userFolder);
     QFETCH(QString, expected);
-    QFETCH(QString, errorHas);
+    QFETCH(Reason, reason);
     QFETCH(QString, refused);
     const auto place = [this](QString path) {
         return path.replace(u"<home>"_s, m_home)
@@ -85,16 +88,20 @@ void TestFolderChoice::choice()
     file.close();
     const QStringList homeBefore = QDir(m_home).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
-    QString error, refusedFolder;
+    FolderChoice::Refusal refusal;
     const std::optional<QString> folder = FolderChoice::programFolder(
-        {place(given), place(executableDir), m_bin, m_home, place(userFolder)}, &error, &refusedFolder);
+        {place(given), place(executableDir), m_bin, m_home, place(userFolder)}, &refusal);
 
     if (expected.isEmpty()) {
         QVERIFY(!folder);
-        QVERIFY2(error.contains(errorHas), qPrintable(error));
-        QCOMPARE(refusedFolder, place(refused));
+        QCOMPARE(refusal.reason, reason);
+        QCOMPARE(refusal.folder, place(refused));
+        // The teacher reads why in Slovak, with the folder.
+        const QString message = FolderChoice::message(refusal);
+        QVERIFY2(message.startsWith(u"Priečinok programu "_s + place(refused) + u' '), qPrintable(message));
+        QCOMPARE(message.contains(u"neexistuje"_s), reason == Reason::Missing);
     } else {
-        QVERIFY2(folder, qPrintable(error));
+        QVERIFY2(folder, qPrintable(FolderChoice::message(refusal)));
         QCOMPARE(*folder, place(expected));
         QVERIFY(QFileInfo(*folder).isDir());
     }

@@ -440,11 +440,24 @@ void TestMdlMain::programBinary_data()
         << QStringList() << QStringList() << 1
         << u"message 182 title 183 kind 16 detail "_s + LoadText(TextNo::DetailSettingsNotAFile) << u"morenda.ini"_s;
     QTest::newRow("folder that does not exist") << QStringList({u"--folder"_s, u"/nonexistent/morenda"_s})
-                                                << QStringList() << 2 << u"message 250 title 183 kind 16"_s << QString();
+                                                << QStringList() << 2
+                                                << u"morenda: Priečinok programu /nonexistent/morenda neexistuje!\n"
+                                                   "message 250 title 183 kind 16"_s
+                                                << QString();
+    // The command line's faults in Slovak, each followed by the usage.
+    const QString usage = u"\nmorenda: Použitie: morenda [--folder PRIEČINOK]"_s;
     QTest::newRow("unknown option") << QStringList({u"--fodler"_s, u"/tmp"_s}) << QStringList() << 2
-                                    << u"Unknown option 'fodler'"_s << QString();
+                                    << u"morenda: Neznáma voľba: --fodler"_s + usage << QString();
+    QTest::newRow("unknown short option") << QStringList({u"-x"_s}) << QStringList() << 2
+                                          << u"morenda: Neznáma voľba: -x"_s + usage << QString();
+    QTest::newRow("missing value") << QStringList({u"--folder"_s}) << QStringList() << 2
+                                   << u"morenda: Voľbe --folder chýba hodnota."_s + usage << QString();
+    QTest::newRow("empty value") << QStringList({u"--folder="_s}) << QStringList() << 2
+                                 << u"morenda: Voľbe --folder chýba hodnota."_s + usage << QString();
+    QTest::newRow("unexpected argument") << QStringList({u"--folder"_s, u"/tmp"_s, u"navyse"_s}) << QStringList()
+                                         << 2 << u"morenda: Nečakaný argument: navyse"_s + usage << QString();
     QTest::newRow("no display") << QStringList() << QStringList({u"QT_QPA_PLATFORM="_s}) << 2
-                                << u"xvfb-run -a"_s << QString();
+                                << u"morenda: Morenda je program s oknami a potrebuje displej"_s << QString();
 }
 
 void TestMdlMain::programBinary()

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QtEndian>
 
+#include "jet4/catalog.h"
 #include "jet4/datapage.h"
 #include "jet4/format.h"
 #include "jet4/header.h"
@@ -24,13 +25,10 @@ using namespace Qt::StringLiterals;
 namespace MdbWriter {
 namespace {
 
+using Jet4::fail;
 using Jet4::PageSize;
 constexpr qint64 MaxFileSize = 0x7FFFFFFF;
-constexpr quint32 SystemObjectFlags = 0x80000000u;
-constexpr quint32 SystemTableFlags = 0x80000002u;
-constexpr quint32 TablesContainer = 0x0F000001;
-constexpr quint32 ContainersParent = 0x0F000000;
-constexpr quint32 FirstObjectId = 0x0F000100;
+constexpr quint32 FirstObjectId = 0x0F000100; // objects that are no tables: any Id that is no page
 constexpr int MaxCurrency = 922337203; // whole units fit comfortably below 2^63 ten-thousandths
 
 // A table as it goes into the file: its definition, and its rows as they stand on the
@@ -406,12 +404,13 @@ Jet4::TableDef catalogDefinition()
 {
     Jet4::TableDef def;
     def.tableType = Jet4::SystemTable;
-    def.columns = numberColumns({{u"Id"_s, ColumnType::Long},
-                                 {u"ParentId"_s, ColumnType::Long},
-                                 {u"Name"_s, ColumnType::Text, 255},
-                                 {u"Type"_s, ColumnType::Integer},
-                                 {u"Flags"_s, ColumnType::Long},
-                                 {u"LvProp"_s, ColumnType::Memo}});
+    namespace Name = Jet4::CatalogColumn;
+    def.columns = numberColumns({{Name::Id.toString(), ColumnType::Long},
+                                 {Name::ParentId.toString(), ColumnType::Long},
+                                 {Name::Name.toString(), ColumnType::Text, 255},
+                                 {Name::Type.toString(), ColumnType::Integer},
+                                 {Name::Flags.toString(), ColumnType::Long},
+                                 {Name::LvProp.toString(), ColumnType::Memo}});
     def.columns.last().type = Jet4::OleType;
     def.columns.last().extraFlags = 0;
     def.columns.last().sortOrder = 0;
@@ -428,13 +427,6 @@ QByteArray catalogRow(const Jet4::TableDef &catalog, quint32 id, quint32 parent,
                             Jet4::encodeText(name, Jet4::TextForm::Compressed), littleEndian(quint16(type), 2),
                             littleEndian(flags, 4), std::nullopt},
                            catalog.maxColumns);
-}
-
-bool fail(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
 }
 
 // A Memo's text as Access stores it: in the row when it is short, else in one row of a
@@ -463,8 +455,8 @@ QString columnsProblem(const Table &in)
     const QString where = u"table '%1'"_s.arg(in.name);
     if (std::none_of(in.columns.cbegin(), in.columns.cend(), [](const Column &c) { return !c.deleted; }))
         return u"%1 has no columns."_s.arg(where);
-    if (in.columns.size() > 255)
-        return u"%1 has %2 columns, more than 255."_s.arg(where).arg(in.columns.size());
+    if (in.columns.size() > Jet4::MaxColumns)
+        return u"%1 has %2 columns, more than %3."_s.arg(where).arg(in.columns.size()).arg(Jet4::MaxColumns);
     QSet<QString> seen;
     bool added = false;
     for (const Column &c : in.columns) {
@@ -508,7 +500,7 @@ bool buildTable(const Table &in, JetTable *out, QString *error, const LongValueP
     if (const QString p = columnsProblem(in); !p.isEmpty())
         return fail(error, p);
     out->name = in.name;
-    out->catalogFlags = in.system ? SystemTableFlags : 0;
+    out->catalogFlags = in.system ? Jet4::SystemTableFlags : 0;
     out->catalogRowFlags = fateFlags(in.catalogFate);
 
     const QList<Jet4::ColumnDef> all = numberColumns(in.columns);
@@ -574,8 +566,8 @@ QString nameProblem(const QString &name)
 {
     if (name.isEmpty())
         return u"is empty"_s;
-    if (name.size() > MaxNameLength)
-        return u"is %1 characters long, more than %2"_s.arg(name.size()).arg(MaxNameLength);
+    if (name.size() > Jet4::MaxNameLength)
+        return u"is %1 characters long, more than %2"_s.arg(name.size()).arg(Jet4::MaxNameLength);
     if (name.startsWith(u' '))
         return u"begins with a space"_s;
     for (QChar c : name) {
@@ -615,8 +607,8 @@ QString typeName(const Column &column)
 
 QByteArray databaseImage(const Database &db, QString *error)
 {
-    if (db.password.size() > MaxPasswordLength) {
-        fail(error, u"The database password is %1 characters long, more than %2."_s.arg(db.password.size()).arg(MaxPasswordLength));
+    if (db.password.size() > Jet4::MaxPasswordLength) {
+        fail(error, u"The database password is %1 characters long, more than %2."_s.arg(db.password.size()).arg(Jet4::MaxPasswordLength));
         return {};
     }
     if (db.password.contains(QChar(0))) {
@@ -655,7 +647,7 @@ QByteArray databaseImage(const Database &db, QString *error)
     // two usage maps per table (catalog first), each user table's definition followed by its
     // data pages, the catalog's data pages, and last any bitmap pages of reference maps.
     JetTable catalog;
-    catalog.name = u"MSysObjects"_s;
+    catalog.name = Jet4::CatalogName.toString();
     catalog.def = catalogDefinition();
     catalog.tdefPage = Jet4::CatalogDefinitionPage;
     const int mapRows = 2 * int(tables.size() + 1);
@@ -695,14 +687,18 @@ QByteArray databaseImage(const Database &db, QString *error)
                                           quint16 rowFlags = 0) {
         catalog.main.append({catalogRow(catalog.def, id, parent, name, type, flags), rowFlags});
     };
-    addCatalogRow(TablesContainer, ContainersParent, u"Tables"_s, 3, SystemObjectFlags);
-    addCatalogRow(0x0F000002, ContainersParent, u"Databases"_s, 3, SystemObjectFlags);
-    addCatalogRow(0x0F000003, ContainersParent, u"Relationships"_s, 3, SystemObjectFlags);
-    addCatalogRow(Jet4::CatalogDefinitionPage, TablesContainer, u"MSysObjects"_s, 1, SystemObjectFlags);
+    namespace J = Jet4;
+    addCatalogRow(J::TablesContainer, J::ContainersParent, u"Tables"_s, J::ContainerObject, J::SystemObjectFlag);
+    addCatalogRow(J::DatabasesContainer, J::ContainersParent, u"Databases"_s, J::ContainerObject, J::SystemObjectFlag);
+    addCatalogRow(J::RelationshipsContainer, J::ContainersParent, u"Relationships"_s, J::ContainerObject,
+                  J::SystemObjectFlag);
+    addCatalogRow(J::CatalogDefinitionPage, J::TablesContainer, J::CatalogName.toString(), J::TableObject,
+                  J::SystemObjectFlag);
     for (const JetTable &t : tables)
-        addCatalogRow(t.tdefPage, TablesContainer, t.name, 1, t.catalogFlags, t.catalogRowFlags);
+        addCatalogRow(t.tdefPage, J::TablesContainer, t.name, J::TableObject, t.catalogFlags, t.catalogRowFlags);
     for (qsizetype i = 0; i < db.objects.size(); ++i)
-        addCatalogRow(FirstObjectId + quint32(i), TablesContainer, db.objects[i].name, db.objects[i].type, db.objects[i].flags);
+        addCatalogRow(FirstObjectId + quint32(i), J::TablesContainer, db.objects[i].name, db.objects[i].type,
+                      db.objects[i].flags);
     catalog.def.rowCount = quint32(catalog.main.size());
     layOut(catalog);
 
@@ -802,7 +798,8 @@ bool writeDatabase(const Database &db, const QString &path, QString *error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, u"Cannot write %1: %2"_s.arg(path, file.errorString()));
-    if (file.write(image) != image.size()) {
+    // A failed flush is not told by commit(): a full disk would leave the first part behind.
+    if (file.write(image) != image.size() || !file.flush()) {
         const QString why = file.errorString();
         file.cancelWriting();
         return fail(error, u"Cannot write %1: %2"_s.arg(path, why));

@@ -70,13 +70,9 @@ struct Database
 {
     QList<Table> tables;
     QList<CatalogObject> objects;
-    QString password; // at most 20 characters; empty = no password
+    QString password; // at most Jet4::MaxPasswordLength characters; empty = no password
     double creationDate = 45000.5; // OLE date (days since 1899-12-30); fixed for reproducible files
 };
-
-// Names are at most this many characters long (tables and columns alike).
-inline constexpr int MaxNameLength = 64;
-inline constexpr int MaxPasswordLength = 20;
 
 // Writes the whole file or nothing (write to a temporary file beside it, then rename).
 // False with a clear message in *error on input it cannot store.
@@ -91,8 +87,8 @@ QByteArray databaseImage(const Database &db, QString *error = nullptr);
 // ("") an empty text. False with file, line and column in *error.
 bool readCsvTable(const QString &csvPath, Table *table, QString *error = nullptr);
 
-// Why a table or column name cannot be used (empty, too long, a leading blank, a control
-// character or one of . ! ` [ ]); empty when it can.
+// Why a table or column name cannot be used (empty, longer than Jet4::MaxNameLength, a
+// leading blank, a control character or one of . ! ` [ ]); empty when it can.
 QString nameProblem(const QString &name);
 
 // Why the value cannot be stored in the column (not a number, out of range, text too

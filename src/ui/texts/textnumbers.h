@@ -88,6 +88,7 @@ inline constexpr int FileUnreadable = 269;
 inline constexpr int FileDanglingLink = 270;
 inline constexpr int FileNotRegular = 271;
 inline constexpr int FileNoRecordOfName = 272;
+inline constexpr int FolderUnlisted = 299;        // %1: the folder
 inline constexpr int OverviewReading = 273;
 inline constexpr int OverviewCancel = 274;
 inline constexpr int ReportUsage = 275;           // the --help text: usage line, then this
@@ -98,18 +99,18 @@ inline constexpr int ReportNoOutput = 279;
 inline constexpr int ReportBadYear = 280;
 inline constexpr int ReportTwoOnStdout = 281;
 inline constexpr int ReportNotWritten = 282;      // %1: the file
-inline constexpr int ReportNoFolder = 283;        // %1: the folder
 inline constexpr int RecordDamaged = 284;         // %1: the record's number
+inline constexpr int PrintFailed = 298;
 
 // A pupil's progress.
-inline constexpr int ProgressCaption = 340;       // window caption, PDF title
-inline constexpr int MenuPupilProgress = 341;
-inline constexpr int ColumnRecord = 342;
-inline constexpr int FileMissing = 343;
-inline constexpr int OtherPupilsLeftOut = 344;    // %1: how many records
-inline constexpr int ReportPupilUsage = 345;      // the usage line of --pupil
-inline constexpr int ReportPupilDescription = 346;
-inline constexpr int ReportPupilWithYear = 347;
+inline constexpr int ProgressCaption = 285;       // window caption, PDF title
+inline constexpr int MenuPupilProgress = 286;
+inline constexpr int ColumnRecord = 287;
+inline constexpr int FileMissing = 288;
+inline constexpr int OtherPupilsLeftOut = 289;    // %1: how many records
+inline constexpr int ReportPupilUsage = 290;      // the usage line of --pupil
+inline constexpr int ReportPupilDescription = 291;
+inline constexpr int ReportPupilWithYear = 292;
 // The help menu and the window about the program.
 inline constexpr int MenuHelp = 245;       // "P&omocník" (Alt+P opens "&Prehľady")
 inline constexpr int MenuAbout = 246;      // "&O programe"
@@ -117,8 +118,16 @@ inline constexpr int AboutTitle = 247;     // "O programe"
 inline constexpr int AboutVersion = 248;   // "Verzia %1"
 inline constexpr int AboutFolder = 249;    // "Priečinok programu:"
 
-// The program folder: one given that is not there, or the teacher's that cannot be made.
+// The program folder: one given that is not there, or one that is no folder or cannot be
+// made (%1: the folder).
 inline constexpr int FolderMissing = 250;
 inline constexpr int FolderNotMade = 251;
+
+// The window program's command line.
+inline constexpr int ProgramUsage = 293;         // the --help text: usage line, then these two
+inline constexpr int ProgramDescription = 294;
+inline constexpr int ProgramFolderHelp = 295;
+inline constexpr int ProgramNeedsDisplay = 296;
+inline constexpr int ProgramUnexpectedArgument = 297; // %1: the argument
 
 } // namespace TextNo

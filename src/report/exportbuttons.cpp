@@ -1,0 +1,89 @@
+#include "report/exportbuttons.h"
+
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "report/output.h"
+#include "ui/messageboxes.h"
+#include "ui/texts/textnumbers.h"
+#include "ui/texts/texttable.h"
+
+ExportButtons::ExportButtons(QWidget *window, Report report)
+    : QObject(window)
+    , m_window(window)
+    , m_report(std::move(report))
+{
+    setObjectName(QStringLiteral("exportButtons"));
+}
+
+void ExportButtons::addButtons(QBoxLayout *layout)
+{
+    const auto button = [this, layout](int text, const char *name) {
+        auto *pushButton = new QPushButton(LoadText(text), m_window);
+        pushButton->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(pushButton);
+        return pushButton;
+    };
+    connect(button(TextNo::OverviewSaveCsv, "cmdUlozitCsv"), &QPushButton::clicked, this, [this] {
+        save(TextNo::OverviewSaveCsv, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"), &ExportButtons::exportCsv);
+    });
+    connect(button(TextNo::OverviewSavePdf, "cmdUlozitPdf"), &QPushButton::clicked, this, [this] {
+        save(TextNo::OverviewSavePdf, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), &ExportButtons::exportPdf);
+    });
+    connect(button(TextNo::OverviewPrint, "cmdTlacit"), &QPushButton::clicked, this, &ExportButtons::choosePrinter);
+}
+
+void ExportButtons::save(int caption, const QString &filter, const QString &suffix,
+                         bool (ExportButtons::*write)(const QString &))
+{
+    QFileDialog dialog(m_window, LoadText(caption), QString(), filter);
+    dialog.setObjectName(QStringLiteral("dlgUlozit"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // "trieda" becomes "trieda.csv", as a spreadsheet expects to find it.
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    (this->*write)(dialog.selectedFiles().constFirst());
+}
+
+bool ExportButtons::exportCsv(const QString &path)
+{
+    return write(path, m_report.csv());
+}
+
+bool ExportButtons::exportPdf(const QString &path)
+{
+    return write(path, m_report.pdf());
+}
+
+bool ExportButtons::write(const QString &path, const QByteArray &bytes)
+{
+    // No bytes: the pages could not be drawn; nothing is written in their place.
+    const bool written = !bytes.isEmpty() && ReportOutput::write(path, bytes);
+    if (!written)
+        MessageBoxes::show({MsgKind::Error, TextNo::ReportNotWritten, TextNo::TitleError}, m_window, path);
+    return written;
+}
+
+void ExportButtons::choosePrinter()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    // Only the orientation the dialog shows first; should the printer refuse it, the dialog
+    // shows what it has.
+    printer.setPageOrientation(m_report.orientation);
+    QPrintDialog dialog(&printer, m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    print(printer);
+}
+
+bool ExportButtons::print(QPrinter &printer)
+{
+    const bool printed = m_report.print(printer);
+    if (!printed)
+        MessageBoxes::show({MsgKind::Error, TextNo::PrintFailed, TextNo::TitleError}, m_window);
+    return printed;
+}

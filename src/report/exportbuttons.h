@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPageLayout>
+
+#include <functional>
+
+class QBoxLayout;
+class QPagedPaintDevice;
+class QPrinter;
+class QWidget;
+
+// The buttons "Uložiť CSV…", "Uložiť PDF…" and "Tlačiť…" of a report window, and what they
+// do: a save dialog that adds the suffix the teacher left out, the file written whole or not at
+// all, the print dialog, and a message box when anything fails. The window gives only its
+// report's bytes and its pages.
+class ExportButtons final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ExportButtons)
+
+public:
+    struct Report
+    {
+        std::function<QByteArray()> csv;
+        std::function<QByteArray()> pdf; // empty bytes: the pages could not be drawn
+        std::function<bool(QPagedPaintDevice &)> print; // lays the pages out on the device's paper
+        // What the print dialog offers first; the teacher's choice there wins.
+        QPageLayout::Orientation orientation = QPageLayout::Landscape;
+    };
+
+    // Owned by window, over whose buttons and dialogs it stands.
+    ExportButtons(QWidget *window, Report report);
+
+    // Adds the three buttons to layout, in their order.
+    void addButtons(QBoxLayout *layout);
+
+    // The report as CSV or PDF into path (what the buttons do once a file is chosen); a
+    // failure is reported in a message box and leaves the file as it was.
+    bool exportCsv(const QString &path);
+    bool exportPdf(const QString &path);
+
+    // The pages on a printer as it is set up (its paper and orientation); a failure is
+    // reported in a message box.
+    bool print(QPrinter &printer);
+
+private:
+    void save(int caption, const QString &filter, const QString &suffix, bool (ExportButtons::*write)(const QString &));
+    bool write(const QString &path, const QByteArray &bytes);
+    void choosePrinter();
+
+    QWidget *m_window;
+    Report m_report;
+};
