@@ -1,10 +1,13 @@
 #include "ui/programstyle.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
 
 #include <optional>
+
+#include "ui/fonts.h"
 
 namespace {
 
@@ -74,6 +77,12 @@ private:
 } // namespace
 
 ProgramStyle::ProgramStyle() = default;
+
+void ProgramStyle::install()
+{
+    QApplication::setStyle(new ProgramStyle);
+    QApplication::setFont(arialFont(8.25, false));
+}
 
 QIcon ProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
                                  const QWidget *widget) const

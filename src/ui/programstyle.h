@@ -14,6 +14,11 @@ class ProgramStyle final : public QProxyStyle
 public:
     ProgramStyle();
 
+    // Gives the application this style and the windows' own font (fonts.h) for every
+    // control and message from the start: a control lays itself out in the application's
+    // font as it is made, before it takes its window's, and would load a second face for it.
+    static void install();
+
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
 };

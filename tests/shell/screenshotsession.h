@@ -6,9 +6,11 @@
 #include <QTest>
 
 #include "shell/mdlmain.h"
+#include "ui/programstyle.h"
 
 // What the programs that make the pictures in docs/ share: a folder with a copy of the demo
-// database, and the real program started on a folder with the demo password typed.
+// database, and the real program started on a folder in its own look, with the demo password
+// typed.
 namespace Screenshot {
 
 // The demo database and its settings from the build's bin folder, copied into folder.
@@ -22,6 +24,8 @@ inline void copyDemoDatabase(const QString &folder)
 // Starts the session's program and logs in; false, with the reason, when either fails.
 inline bool start(MdlMain &session)
 {
+    // The program's own look, as its start gives it.
+    ProgramStyle::install();
     if (!session.Main()) {
         qWarning("The demo database in %s did not open.", qPrintable(session.programFolder()));
         return false;
