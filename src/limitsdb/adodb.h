@@ -65,6 +65,13 @@ constexpr qint32 NotAFile = 3044;            // a folder or device where the fil
 constexpr qint32 CannotOpen = 3051;          // the file is there but cannot be read
 } // namespace ErrorNumber
 
+// A table the program reads, and the columns of it that it reads.
+struct TableCheck
+{
+    QString table;
+    QStringList columns;
+};
+
 class Recordset;
 class ConnectionPrivate;
 
@@ -76,9 +83,11 @@ public:
     ~Connection();
 
     int State() const;
-    // The tables Open reads and checks at once (names in any case); a damaged one makes the
-    // open fail, a missing one does not. Any other table is read when a query first needs it.
-    void setTablesReadAtOpen(const QStringList &names);
+    // The tables Open reads and checks at once (names in any case): a damaged one makes the
+    // open fail, a missing one does not. Every value of the columns named must be read; a
+    // value of another column that cannot be is a field failure (see Recordset::Fields). Any
+    // other table is read when a query first needs it, with none of its columns checked.
+    void setTablesReadAtOpen(const QList<TableCheck> &tables);
     // connectionString names the file with "dbq=<path>". Fails (false, lastError) when the
     // file is missing, is no Jet 4 database, its password is not `password`, or its catalog
     // or one of the tables read at open is damaged.
@@ -90,7 +99,7 @@ public:
 private:
     friend class Recordset;
     std::unique_ptr<ConnectionPrivate> m_d;
-    QStringList m_readAtOpen;
+    QList<TableCheck> m_readAtOpen;
     Error m_error;
 };
 
@@ -103,7 +112,8 @@ public:
     int State() const;
     // Runs the query text on the open connection. Fails (false, lastError) on a closed or
     // changed file, a query that does not parse, a missing or damaged table, a missing
-    // column, or a condition comparing a text with a number.
+    // column, a condition comparing a text with a number, or a condition on a field that
+    // cannot be read.
     bool Open(const QString &source, Connection &activeConnection, int cursorType = 3,
               int lockType = 3, long options = -1);
     Error lastError() const;
@@ -111,15 +121,17 @@ public:
     void MoveFirst();
     void MoveNext(); // stays at the end once there
     int fieldCount() const;
-    // nullopt: no such column, or no current row; a null QVariant: the field is NULL.
-    // Text and Memo come as QString, whole numbers as int, numbers with fraction and
-    // Currency as double, Yes/No as bool, Date/Time as QDateTime, other types as bytes.
+    // nullopt: no such column, or no current row; a null QVariant: the field is NULL, or it
+    // cannot be read, which lastError() then says (a field failure: the rest of the table
+    // is sound). Text and Memo come as QString, whole numbers as int, numbers with fraction
+    // and Currency as double, Yes/No as bool, Date/Time as QDateTime, other types as bytes.
     std::optional<QVariant> Fields(const QString &name) const;
     std::optional<QVariant> Fields(int position) const; // column order of the table
 
 private:
     int m_state = adStateClosed;
-    Error m_error;
+    mutable Error m_error;
+    QString m_table;
     QStringList m_columns;
     QList<QVariantList> m_rows;
     qsizetype m_position = 0;

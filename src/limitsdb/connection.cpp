@@ -20,7 +20,9 @@ QString databasePath(const QString &connectionString)
     return {};
 }
 
-Error damagedTable(const QString &name, const ReadFailure &failure)
+} // namespace
+
+Error tableFailure(const QString &name, const ReadFailure &failure)
 {
     if (failure.unreadable)
         return makeError(ErrorNumber::CannotOpen, u"Table %1 cannot be read from the disk: %2"_s.arg(name, failure.why),
@@ -28,8 +30,6 @@ Error damagedTable(const QString &name, const ReadFailure &failure)
     return makeError(ErrorNumber::Damaged, u"Table %1 is damaged: %2"_s.arg(name, failure.why), Cause::DamagedTable,
                      name);
 }
-
-} // namespace
 
 std::shared_ptr<const TableData> ConnectionPrivate::table(const QString &name, Error *error)
 {
@@ -42,9 +42,9 @@ std::shared_ptr<const TableData> ConnectionPrivate::table(const QString &name, E
         return nullptr;
     }
     ReadFailure failure;
-    std::optional<TableData> read = TableReader(file).readTable(*entry, &failure);
+    std::optional<TableData> read = TableReader(file).readTable(*entry, checkedColumns.value(key), &failure);
     if (!read) {
-        *error = damagedTable(entry->name, failure);
+        *error = tableFailure(entry->name, failure);
         return nullptr;
     }
     auto shared = std::make_shared<const TableData>(std::move(*read));
@@ -60,9 +60,9 @@ int Connection::State() const
     return m_d ? adStateOpen : adStateClosed;
 }
 
-void Connection::setTablesReadAtOpen(const QStringList &names)
+void Connection::setTablesReadAtOpen(const QList<TableCheck> &tables)
 {
-    m_readAtOpen = names;
+    m_readAtOpen = tables;
 }
 
 bool Connection::Open(const QString &connectionString, const QString &userId, const QString &password,
@@ -102,8 +102,11 @@ bool Connection::Open(const QString &connectionString, const QString &userId, co
         return false;
     }
     d->catalog = std::move(*catalog);
+    for (const TableCheck &check : std::as_const(m_readAtOpen))
+        d->checkedColumns.insert(check.table.toCaseFolded(), check.columns);
     // Read now what the program reads, so that a damaged table is found before any query.
-    for (const QString &name : std::as_const(m_readAtOpen)) {
+    for (const TableCheck &check : std::as_const(m_readAtOpen)) {
+        const QString &name = check.table;
         if (!d->catalog.tables.contains(name.toCaseFolded())) {
             // A table of the program is missing: the file may lack it, or the catalog may
             // have lost its row.

@@ -126,13 +126,13 @@ QString LimitTableName(quint8 year)
     return {};
 }
 
-QStringList programTables()
+QList<Adodb::TableCheck> programTables()
 {
-    QStringList names;
+    QList<Adodb::TableCheck> tables;
     for (const QStringView table : kLimitTables)
-        names.append(table.toString());
-    names.append(u"Password"_s);
-    return names;
+        tables.append({table.toString(), {u"Disciplina"_s, u"Znamka"_s, u"Od"_s, u"Do"_s}});
+    tables.append({u"Password"_s, {u"HeslaProgram"_s}});
+    return tables;
 }
 
 QString performanceText(double value)

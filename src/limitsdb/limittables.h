@@ -20,8 +20,9 @@ QString DisciplineCode(const QString &title);
 QString DisciplineTitle(const QString &code);
 // The limit table of year 5 to 9; the empty text for any other year.
 QString LimitTableName(quint8 year);
-// The tables the program reads: the five limit tables and Password.
-QStringList programTables();
+// The tables the program reads, the five limit tables and Password, with the columns it
+// reads of them.
+QList<Adodb::TableCheck> programTables();
 // A performance as a query writes it: at most 15 significant digits, no grouping, no
 // trailing zeros, "." as the decimal separator in every locale.
 QString performanceText(double value);
