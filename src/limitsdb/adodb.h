@@ -90,7 +90,9 @@ public:
     void setTablesReadAtOpen(const QList<TableCheck> &tables);
     // connectionString names the file with "dbq=<path>". Fails (false, lastError) when the
     // file is missing, is no Jet 4 database, its password is not `password`, or its catalog
-    // or one of the tables read at open is damaged.
+    // or one of the tables read at open is damaged. A file found changed when a query runs
+    // (touched, put in place of the old one, edited in Access) is opened again in the same
+    // way, with the same password, and the query goes on with what it holds now.
     bool Open(const QString &connectionString, const QString &userId, const QString &password,
               long options = -1);
     void Close();
@@ -98,8 +100,14 @@ public:
 
 private:
     friend class Recordset;
+    // What the open connection holds, opened again first if the file has changed since;
+    // nullptr with *error when the connection is closed or the changed file cannot be opened.
+    ConnectionPrivate *current(Error *error);
+
     std::unique_ptr<ConnectionPrivate> m_d;
     QList<TableCheck> m_readAtOpen;
+    QString m_path;
+    QString m_password;
     Error m_error;
 };
 
@@ -110,8 +118,8 @@ public:
     Recordset() = default;
 
     int State() const;
-    // Runs the query text on the open connection. Fails (false, lastError) on a closed or
-    // changed file, a query that does not parse, a missing or damaged table, a missing
+    // Runs the query text on the open connection. Fails (false, lastError) on a closed
+    // connection, a changed file that cannot be opened again, a query that does not parse, a missing or damaged table, a missing
     // column, a condition comparing a text with a number, or a condition on a field that
     // cannot be read.
     bool Open(const QString &source, Connection &activeConnection, int cursorType = 3,

@@ -12,8 +12,9 @@
 
 namespace Adodb {
 
-// An open connection: the file, its catalog, and the tables read so far. The file is
-// checked to be unchanged before every query, so what was read from it stays true.
+// An open connection: the file, its catalog, and the tables read so far. Before every query
+// the file is checked to be unchanged, so what was read from it stays true; a changed file
+// is opened into a new one of these.
 class ConnectionPrivate
 {
 public:

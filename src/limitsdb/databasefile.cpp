@@ -115,15 +115,12 @@ std::optional<QByteArray> DatabaseFile::page(quint32 number) const
     return bytes;
 }
 
-std::optional<Error> DatabaseFile::changed() const
+bool DatabaseFile::changed() const
 {
     struct stat now {};
-    if (::stat(m_path.constData(), &now) != 0)
-        return makeError(ErrorNumber::FileNotFound, u"The database file is gone"_s, Cause::NoFile);
-    if (now.st_dev != m_opened.st_dev || now.st_ino != m_opened.st_ino || now.st_size != m_opened.st_size
-        || now.st_mtim.tv_sec != m_opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != m_opened.st_mtim.tv_nsec)
-        return makeError(ErrorNumber::Damaged, u"The database file has changed since it was opened"_s);
-    return std::nullopt;
+    return ::stat(m_path.constData(), &now) != 0 || now.st_dev != m_opened.st_dev || now.st_ino != m_opened.st_ino
+           || now.st_size != m_opened.st_size || now.st_mtim.tv_sec != m_opened.st_mtim.tv_sec
+           || now.st_mtim.tv_nsec != m_opened.st_mtim.tv_nsec;
 }
 
 } // namespace Adodb

@@ -23,15 +23,10 @@ bool Recordset::Open(const QString &source, Connection &activeConnection, int cu
         return false;
     }
     m_error = {};
-    if (activeConnection.State() != adStateOpen) {
-        m_error = makeError(ErrorNumber::ConnectionClosed, u"The connection is closed"_s);
+    ConnectionPrivate *const current = activeConnection.current(&m_error);
+    if (!current)
         return false;
-    }
-    ConnectionPrivate &connection = *activeConnection.m_d;
-    if (const std::optional<Error> fault = connection.file.changed()) {
-        m_error = *fault;
-        return false;
-    }
+    ConnectionPrivate &connection = *current;
     QString why;
     const std::optional<Query> query = parseQuery(source, &why);
     if (!query) {

@@ -232,6 +232,7 @@ bool writeDamaged(ProgramFolder &folder, const MdbWriter::Database &db, const Pa
 
 Q_DECLARE_METATYPE(Damage)
 Q_DECLARE_METATYPE(Chain)
+Q_DECLARE_METATYPE(Adodb::Cause)
 
 class TestDamagedFiles final : public QObject
 {
@@ -242,6 +243,8 @@ private slots:
     void refusedAtConnect();
     void uncheckedFieldFailsAlone_data();
     void uncheckedFieldFailsAlone();
+    void changedFileOpenedAgain_data();
+    void changedFileOpenedAgain();
     void lostCatalogPage_data();
     void lostCatalogPage();
     void pageTheDiskDoesNotGive_data();
@@ -386,6 +389,70 @@ void TestDamagedFiles::uncheckedFieldFailsAlone()
     Adodb::Recordset condition;
     QVERIFY(!condition.Open(u"SELECT * FROM LimityPiataci WHERE Poznamka > 'a'"_s, db.Conn));
     QCOMPARE(condition.lastError().cause, Adodb::Cause::DamagedTable);
+}
+
+// The file changes while the connection is open: the next query opens it again and fails,
+// when that fails, with the cause of the new file; put back, it answers again.
+void TestDamagedFiles::changedFileOpenedAgain_data()
+{
+    QTest::addColumn<QByteArray>("replacement"); // null: the file is removed
+    QTest::addColumn<Adodb::Cause>("cause");
+    MdbWriter::Database sound;
+    sound.tables = {limits(), passwords()};
+    sound.password = ProgramFolder::databasePassword;
+    Image damaged(MdbWriter::databaseImage(sound));
+    damaged.put16(damaged.definitionOf(Limits), 45, 256);
+    MdbWriter::Database otherPassword = sound;
+    otherPassword.password = u"ine"_s;
+
+    QTest::newRow("removed") << QByteArray() << Adodb::Cause::NoFile;
+    QTest::newRow("replaced by a text") << QByteArray("Disciplina;Znamka\n").repeated(2000) << Adodb::Cause::NotJet4;
+    QTest::newRow("replaced by a database with another password") << MdbWriter::databaseImage(otherPassword)
+                                                                  << Adodb::Cause::WrongPassword;
+    QTest::newRow("replaced by a damaged limit table") << damaged.bytes() << Adodb::Cause::DamagedTable;
+}
+
+void TestDamagedFiles::changedFileOpenedAgain()
+{
+    QFETCH(QByteArray, replacement);
+    QFETCH(Adodb::Cause, cause);
+    ProgramFolder folder;
+    QVERIFY(folder.write({limits(), passwords()}));
+    const QString path = folder.dir.filePath(u"morenda.mdb"_s);
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray sound = original.readAll();
+    original.close();
+    ClsDBaza db(folder.path(), DbSettings::load(folder.path()));
+    QVERIFY(db.Connect());
+
+    const auto lookup = [&db](Adodb::Error *error) {
+        QString sql;
+        return LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql, error);
+    };
+    const auto replace = [&path](const QByteArray &bytes) {
+        QFile::remove(path);
+        if (bytes.isNull())
+            return true;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    // File times keep the kernel's tick: a file of the same size in the same place within
+    // the tick of the open could look unchanged.
+    QTest::qSleep(20);
+    QVERIFY(replace(replacement));
+    QElapsedTimer clock;
+    clock.start();
+    Adodb::Error error;
+    QCOMPARE(lookup(&error), std::nullopt);
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(error.cause, cause);
+    QVERIFY2(error.description.startsWith(u"The database file has changed and cannot be opened again"_s),
+             qPrintable(error.description));
+    QVERIFY(db.IsConnected());
+
+    QVERIFY(replace(sound));
+    QCOMPARE(lookup(&error), std::optional<quint8>(2));
 }
 
 // A catalog over several pages, the program's tables on the first: losing a page of other
