@@ -86,6 +86,16 @@ QString ClsDBaza::FailureDetail() const
 {
     if (IsConnected() || m_failure.text == 0)
         return {};
-    const QString text = LoadText(m_failure.text);
-    return m_failure.argument.isNull() ? text : text.arg(m_failure.argument);
+    return detailText(m_failure);
+}
+
+QString ClsDBaza::DetailOf(const Adodb::Error &error) const
+{
+    return detailText(failureOf(error, m_settings, m_programFolder));
+}
+
+QString ClsDBaza::detailText(const Failure &failure)
+{
+    const QString text = LoadText(failure.text);
+    return failure.argument.isNull() ? text : text.arg(failure.argument);
 }

@@ -41,13 +41,16 @@ std::unique_ptr<Adodb::Recordset> FindPassword(Adodb::Connection &conn, QString 
 enum class PasswordCheck {
     Accepted,   // a row holds the typed password
     Wrong,      // no row does, also when the table has no rows
-    Unreadable, // the table Password or its column HeslaProgram cannot be read
+    NoTable,    // the database has no table Password, or it no column HeslaProgram
+    Unreadable, // the database cannot be read (say, it changed and cannot be opened again)
 };
 
 // Whether the typed password stands in the table Password: a fresh query through
 // FindPassword, then every row in turn until one's HeslaProgram equals the typed text
 // lower-cased (accented capitals included), character for character; a null matches nothing.
-PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QString &typed);
+// When it is Unreadable, *error says why.
+PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QString &typed,
+                            Adodb::Error *error = nullptr);
 
 // The four columns of the limit table of `year` as the limits window shows them, from row
 // skip + 1 on: one line per row, each ending in CR LF; the discipline through its title,
