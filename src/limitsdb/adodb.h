@@ -26,6 +26,7 @@ namespace Adodb {
 enum class Cause {
     None,
     NoFile,         // no database file at the path
+    SeveralFiles,   // none, but several named like it in other cases (Error::object names them)
     NotAFile,       // a folder, FIFO or device in its place
     Unreadable,     // there, but it cannot be read
     NotJet4,        // not an Access 2000 database, or cut short

@@ -16,6 +16,8 @@ ClsDBaza::Failure failureOf(const Adodb::Error &error, const DbSettings &setting
         break;
     case Adodb::Cause::NoFile:
         return {TextNo::DetailNoDatabase, folder};
+    case Adodb::Cause::SeveralFiles:
+        return {TextNo::DetailSeveralDatabases, error.object};
     case Adodb::Cause::NotAFile:
         return {TextNo::DetailDatabaseNotAFile, {}};
     case Adodb::Cause::Unreadable:

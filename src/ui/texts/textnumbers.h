@@ -69,6 +69,7 @@ inline constexpr int DetailDamagedTable = 238;      // %1: the table
 inline constexpr int DetailDamagedCatalog = 239;
 inline constexpr int DetailSettingsNotAFile = 240;
 inline constexpr int DetailSettingsUnreadable = 241;
+inline constexpr int DetailSeveralDatabases = 242;  // %1: their names
 // Login: the database cannot be read at the check (a detail says why).
 inline constexpr int PasswordDatabaseUnreadable = 244;
 // The class overview and the report command.
