@@ -32,6 +32,7 @@ enum class Cause {
     NotJet4,        // not an Access 2000 database, or cut short
     Encrypted,      // its pages are encrypted
     WrongPassword,  // the database password does not match
+    PasswordNotSet, // a password is given, but the file has none
     WrongAccount,   // a user other than the default account
     DamagedCatalog, // the list of tables cannot be read
     DamagedTable,   // Error::object names the table

@@ -28,6 +28,8 @@ ClsDBaza::Failure failureOf(const Adodb::Error &error, const DbSettings &setting
         return {TextNo::DetailEncrypted, {}};
     case Adodb::Cause::WrongPassword:
         return {settings.password.isEmpty() ? TextNo::DetailNoPassword : TextNo::DetailWrongPassword, {}};
+    case Adodb::Cause::PasswordNotSet:
+        return {TextNo::DetailPasswordNotSet, {}};
     case Adodb::Cause::WrongAccount:
         return {TextNo::DetailWrongUser, {}};
     case Adodb::Cause::DamagedCatalog:

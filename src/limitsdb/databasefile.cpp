@@ -100,8 +100,11 @@ std::optional<Error> DatabaseFile::open(const QString &named, const QString &pas
     if (header->databaseKey != 0)
         return makeError(ErrorNumber::NotADatabase, u"Unrecognized database format: encrypted database"_s,
                          Cause::Encrypted);
+    // A password given for a file without one is refused as well: no source says that Access
+    // opens such a file, and the teacher learns which of the two to mend.
     if (!PasswordDigest::matches(password, header->password))
-        return makeError(ErrorNumber::WrongPassword, u"Not a valid password"_s, Cause::WrongPassword);
+        return makeError(ErrorNumber::WrongPassword, u"Not a valid password"_s,
+                         header->password.isEmpty() ? Cause::PasswordNotSet : Cause::WrongPassword);
     return std::nullopt;
 }
 

@@ -273,6 +273,13 @@ void TestClsDBaza::unprotectedFileWithoutPassword()
     ClsDBaza wrongUser(dir.path(), DbSettings{u"ucitel"_s, QString()});
     QVERIFY(!wrongUser.Connect());
     QCOMPARE(wrongUser.Conn.lastError().number, Adodb::ErrorNumber::WrongAccount);
+    // A password in the settings for a file without one is refused, and says which it is.
+    for (const QString &setting : {kPassword, PasswordDigest::make(kPassword)}) {
+        ClsDBaza withPassword(dir.path(), DbSettings{u"admin"_s, setting});
+        QVERIFY(!withPassword.Connect());
+        QCOMPARE(withPassword.Conn.lastError().number, Adodb::ErrorNumber::WrongPassword);
+        QCOMPARE(withPassword.FailureDetail(), LoadText(TextNo::DetailPasswordNotSet));
+    }
 }
 
 void TestClsDBaza::reopenManyTimes()

@@ -70,6 +70,7 @@ inline constexpr int DetailDamagedCatalog = 239;
 inline constexpr int DetailSettingsNotAFile = 240;
 inline constexpr int DetailSettingsUnreadable = 241;
 inline constexpr int DetailSeveralDatabases = 242;  // %1: their names
+inline constexpr int DetailPasswordNotSet = 243;
 // Login: the database cannot be read at the check (a detail says why).
 inline constexpr int PasswordDatabaseUnreadable = 244;
 // The class overview and the report command.
