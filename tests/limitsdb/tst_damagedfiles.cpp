@@ -3,6 +3,7 @@
 // usage maps listing pages the file does not have, chains of long values that loop or end
 // too early, a lost page of the catalog. Each refuses the connect, or fails the one field or
 // query it touches, with the cause that names what is damaged, and does so at once.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -249,6 +250,7 @@ private slots:
     void lostCatalogPage();
     void pageTheDiskDoesNotGive_data();
     void pageTheDiskDoesNotGive();
+    void writeFuzzSeeds();
 };
 
 void TestDamagedFiles::refusedAtConnect_data()
@@ -557,6 +559,39 @@ void TestDamagedFiles::pageTheDiskDoesNotGive()
     QVERIFY(!reader.readTable(catalog->tables.value(Limits.toCaseFolded()), {}, &failure));
     QVERIFY2(failure.unreadable, qPrintable(failure.why));
     QVERIFY(reader.readTable(catalog->tables.value(u"password"_s), {}, &failure));
+}
+
+// Not a test: with MORENDA_WRITE_FUZZ_SEEDS=<folder> it writes a few of the damaged files,
+// without a database password, as seeds for the fuzz target of .mdb files.
+void TestDamagedFiles::writeFuzzSeeds()
+{
+    const QString folder = qEnvironmentVariable("MORENDA_WRITE_FUZZ_SEEDS");
+    if (folder.isEmpty())
+        QSKIP("MORENDA_WRITE_FUZZ_SEEDS is not set");
+    const auto seed = [&folder](const QString &name, const QList<Table> &tables, const Patch &patch) {
+        MdbWriter::Database db;
+        db.tables = tables;
+        Image image(MdbWriter::databaseImage(db));
+        patch(image);
+        QFile file(QDir(folder).filePath(u"regression_"_s + name + u".mdb"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(image.bytes()), image.bytes().size());
+    };
+    seed(u"memo_chain_shared"_s, {limitsWithMemo(), passwords()}, breakChain(Chain::SharedWithRow2, u"Poznamka"_s));
+    seed(u"memo_chain_loop"_s, {limitsWithMemo(), passwords()}, breakChain(Chain::Loops, u"Poznamka"_s));
+    seed(u"memo_code_chain_short"_s, {limitsWithMemoCodes(), passwords()},
+         breakChain(Chain::EndsEarly, u"Disciplina"_s));
+    seed(u"moved_row_loop"_s, {limits({RowFate::Live, RowFate::Moved}), passwords()}, [](Image &i) {
+        const quint32 header = i.rowOfTable(Limits, 1);
+        const quint32 target = Jet4::movedRowTarget(i.page(Jet4::pageOf(header)), i.slot(header));
+        i.putPointer(Jet4::pageOf(target), i.rowStart(target), header);
+        i.putRowFlags(target, Jet4::DeletedRowFlag | Jet4::MovedRowFlag);
+    });
+    seed(u"rows_past_count"_s, {limits(), passwords()}, [](Image &i) { i.put32(i.definitionOf(Limits), 16, 1); });
+    seed(u"column_count_256"_s, {limits(), passwords()}, [](Image &i) { i.put16(i.definitionOf(Limits), 45, 256); });
+    seed(u"catalog_page_lost"_s, {limits(), passwords()}, [](Image &i) {
+        i.put8(i.pagesOwnedBy(Jet4::CatalogDefinitionPage).first(), 0, Jet4::IndexLeafPage);
+    });
 }
 
 QTEST_GUILESS_MAIN(TestDamagedFiles)
