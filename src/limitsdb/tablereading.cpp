@@ -23,7 +23,6 @@ using Jet4::fail;
 constexpr int MaxDefinitionPages = 64;
 constexpr int MaxMoveHops = 8;
 
-
 QString place(quint32 pointer)
 {
     return u"page %1, row %2"_s.arg(Jet4::pageOf(pointer)).arg(Jet4::rowOf(pointer));
