@@ -1,13 +1,12 @@
 #include "overview/classoverview.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 #include "platform/regularfile.h"
 #include "report/csv.h"
@@ -41,12 +40,6 @@ PupilLine lineOf(const PupilSheet &record, const Evaluation::MarkLookup &lookup)
     return line;
 }
 
-bool isLink(const QByteArray &nativePath)
-{
-    struct stat info {};
-    return ::lstat(nativePath.constData(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
 std::optional<FileFault> kindFault(const QByteArray &nativePath)
 {
     switch (RegularFile::state(nativePath)) {
@@ -54,7 +47,7 @@ std::optional<FileFault> kindFault(const QByteArray &nativePath)
         return std::nullopt;
     case RegularFile::State::Missing:
         // Listed a moment ago: a link that leads nowhere, or a file removed since.
-        return isLink(nativePath) ? FileFault::DanglingLink : FileFault::Unreadable;
+        return RegularFile::isDanglingLink(nativePath) ? FileFault::DanglingLink : FileFault::Unreadable;
     case RegularFile::State::NotRegular:
         return FileFault::NotRegular;
     case RegularFile::State::Unreadable:
@@ -126,6 +119,8 @@ void readFile(const SheetFile::FolderEntry &entry, const Evaluation::MarkLookup 
         problem(FileFault::DamagedRecord, history.fault->record);
 }
 
+} // namespace
+
 QCollator slovakCollator(bool numeric)
 {
     QCollator collator{QLocale(QLocale::Slovak, QLocale::Slovakia)};
@@ -133,8 +128,6 @@ QCollator slovakCollator(bool numeric)
     collator.setNumericMode(numeric);
     return collator;
 }
-
-} // namespace
 
 QString reason(const FileProblem &problem)
 {
@@ -157,14 +150,26 @@ QString reason(const FileProblem &problem)
     return QString();
 }
 
+QString unlistedReason(const ClassOverview &overview)
+{
+    if (!overview.unlistedFolder)
+        return QString();
+    return LoadText(TextNo::FolderUnlisted).arg(QDir::toNativeSeparators(*overview.unlistedFolder));
+}
+
 std::optional<ClassOverview> readClass(const QString &folder, const Evaluation::MarkLookup &lookup,
                                        const Progress &progress)
 {
     // The limit tables do not change while one folder is read, and a class repeats the same
     // disciplines and often the same performances: each lookup is asked of the database once.
     const Evaluation::MarkLookup cachedLookup = Evaluation::cachedLookup(lookup);
-    const QList<SheetFile::FolderEntry> entries = SheetFile::folderEntries(folder);
+    const std::optional<QList<SheetFile::FolderEntry>> listed = SheetFile::folderEntries(folder);
     ClassOverview overview;
+    if (!listed) {
+        overview.unlistedFolder = folder;
+        return overview;
+    }
+    const QList<SheetFile::FolderEntry> &entries = *listed;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         readFile(entries.at(i), cachedLookup, overview);
         if (progress && !progress(int(i + 1), int(entries.size())))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCollator>
 #include <QList>
 #include <QString>
 
@@ -59,7 +60,12 @@ struct ClassOverview
 {
     QList<PupilLine> pupils;      // in report order (see sortForReport)
     QList<FileProblem> problems;  // in the order of the files' names
+    // The folder, when it could not be listed at all; then there are no pupils and no problems.
+    std::optional<QString> unlistedFolder;
 };
+
+// Why the class is empty when its folder could not be listed, in Slovak; empty when it was.
+QString unlistedReason(const ClassOverview &overview);
 
 // Called after each file with the number of files done and of all; false cancels.
 using Progress = std::function<bool(int done, int total)>;
@@ -68,6 +74,10 @@ using Progress = std::function<bool(int done, int total)>;
 // are opened. nullopt when the progress cancelled.
 std::optional<ClassOverview> readClass(const QString &folder, const Evaluation::MarkLookup &lookup,
                                        const Progress &progress = {});
+
+// Compares as the Slovak alphabet orders, letter case aside; numbers by their value when
+// numeric.
+QCollator slovakCollator(bool numeric);
 
 // By year (as a number where it is one), then surname, then first name, in Slovak collation
 // (C < Č < D, H < CH < I, L < Ľ < M, S < Š < T, Z < Ž); the file's name decides the rest.

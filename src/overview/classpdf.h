@@ -8,7 +8,8 @@
 
 class QPagedPaintDevice;
 
-// The class overview on paper: A4 landscape in the reports' frame (the program folder's name,
+// The class overview on paper: A4 landscape as a PDF, the paper chosen on a printer, in the
+// reports' frame (the program folder's name,
 // the date and page numbers on every page). One section per year, each starting on a page of
 // its own: the table of its pupils (the header repeated on every page) and a bar chart of
 // its final marks. The files that give no pupil are listed at the end.
@@ -25,7 +26,8 @@ struct Content
 // The pages as the bytes of a PDF file.
 QByteArray pdf(const Content &content);
 
-// The same pages on a printer; false when it cannot be printed on.
+// The same laid out on the paper the printer is set up for; false when it cannot be
+// printed on.
 bool print(QPagedPaintDevice &device, const Content &content);
 
 } // namespace ClassPdf

@@ -1,6 +1,5 @@
 #include "overview/frmprehlad.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
@@ -8,7 +7,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -33,10 +31,8 @@ class ClassSortModel final : public QSortFilterProxyModel
 public:
     explicit ClassSortModel(QObject *parent)
         : QSortFilterProxyModel(parent)
-        , m_collator(QLocale(QLocale::Slovak, QLocale::Slovakia))
+        , m_collator(Overview::slovakCollator(true))
     {
-        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-        m_collator.setNumericMode(true);
     }
 
     void setFilter(const QString &namePart, const QString &year)
@@ -202,9 +198,9 @@ QList<Overview::PupilLine> FrmPrehlad::shownPupils() const
 void FrmPrehlad::refilter()
 {
     static_cast<ClassSortModel *>(m_sorted)->setFilter(m_txtHladat->text(), m_cmbRocnik->currentData().toString());
-    const QList<Overview::FileProblem> problems = shownProblems();
-    m_lblNecitatelne->setText(problemsText(problems));
-    m_lblNecitatelne->setVisible(!problems.isEmpty());
+    const QString text = m_class.unlistedFolder ? Overview::unlistedReason(m_class) : problemsText(shownProblems());
+    m_lblNecitatelne->setText(text);
+    m_lblNecitatelne->setVisible(!text.isEmpty());
 }
 
 std::optional<SheetFile::Header> FrmPrehlad::headerOf(const QModelIndex &index) const

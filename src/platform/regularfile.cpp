@@ -37,6 +37,13 @@ State state(const QByteArray &nativePath)
     return stateOf(info);
 }
 
+bool isDanglingLink(const QByteArray &nativePath)
+{
+    struct stat link {};
+    return ::lstat(nativePath.constData(), &link) == 0 && S_ISLNK(link.st_mode)
+           && state(nativePath) == State::Missing;
+}
+
 State open(QFile &file, QIODevice::OpenMode mode)
 {
     return open(file, mode, QFile::encodeName(file.fileName()));
@@ -129,12 +136,12 @@ int openForAppend(const QByteArray &name, State *state, bool *created)
     return fd;
 }
 
-QList<Entry> entries(const QString &folder)
+std::optional<QList<Entry>> entries(const QString &folder)
 {
-    QList<Entry> names;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return names;
+        return std::nullopt;
+    QList<Entry> names;
     while (const struct dirent *entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..")

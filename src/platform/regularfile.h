@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QFile;
 
 // Opening the files the program reads and writes (the database, the settings, the sheet
@@ -24,6 +26,10 @@ enum class State {
 State state(const QString &path);
 // The same for a path as the file system's bytes (a name that is no UTF-8).
 State state(const QByteArray &nativePath);
+
+// Whether nativePath is a symbolic link that leads nowhere (state() says Missing for it, as
+// for a name with nothing there at all).
+bool isDanglingLink(const QByteArray &nativePath);
 
 // Opens path into file only when it leads to a regular file; mode as for QFile::open.
 // With QIODevice::WriteOnly or Append a missing file is created (as QFile does), but never
@@ -45,8 +51,9 @@ struct Entry
 // The entries of folder, without "." and "..", in no particular order. Unlike a listing
 // through QDir, names that are no UTF-8 (copied from another system with their bytes
 // kept) are there too. The kind of each entry comes with the listing, so only links are
-// looked at one by one. Empty when the folder cannot be read.
-QList<Entry> entries(const QString &folder);
+// looked at one by one. Nullopt when the folder cannot be read (it is no folder, no right to
+// read it, a failing disk).
+std::optional<QList<Entry>> entries(const QString &folder);
 
 // Opens nativePath for appending, one write at a time, only when it leads to a regular
 // file, creating it when it is missing (never through a link that leads nowhere). The

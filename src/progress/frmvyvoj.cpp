@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "report/exportbuttons.h"
 #include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
@@ -25,9 +27,12 @@ class RecordModel final : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRecords(const QList<PupilProgress::Record> *records)
+    // The records replaced by change, within the model's reset: whoever the reset's start
+    // reaches still sees the records it showed.
+    void replaceRecords(const QList<PupilProgress::Record> *records, const std::function<void()> &change)
     {
         beginResetModel();
+        change();
         m_records = records;
         endResetModel();
     }
@@ -162,11 +167,10 @@ FrmVyvoj::~FrmVyvoj() = default;
 
 void FrmVyvoj::showProgress(const PupilProgress::Progress &progress, const QList<ProgressCharts::Chart> &charts)
 {
-    m_progress = progress;
+    m_model->replaceRecords(&m_progress.records, [&] { m_progress = progress; });
     m_charts = charts;
     setWindowTitle(ProgressDocument::title(m_progress));
     m_lblZiak->setText(ProgressDocument::pupilLine(m_progress));
-    m_model->setRecords(&m_progress.records);
     m_chartsView->setCharts(&m_charts, int(m_progress.records.size()));
     // Two rows of charts in sight, the table below them; the rest of the charts scroll.
     const int chartRows = int(qMin<qsizetype>(2, (m_charts.size() + ProgressWindow::ChartsView::Columns - 1)

@@ -87,7 +87,8 @@ SheetFile::PupilFile pupilFileOf(const QString &given, const QString &folder)
     const QFileInfo info(given);
     const SheetFile::PupilFile asGiven = SheetFile::pupilFile(info.path(), info.fileName());
     const auto there = [](const SheetFile::PupilFile &file) {
-        return RegularFile::state(file.nativePath) != RegularFile::State::Missing || QFileInfo(file.path).isSymLink();
+        return RegularFile::state(file.nativePath) != RegularFile::State::Missing
+               || RegularFile::isDanglingLink(file.nativePath);
     };
     if (there(asGiven) || given.contains(u'/'))
         return {given, asGiven.nativePath};
@@ -171,6 +172,11 @@ int run(int argc, char **argv)
     }
     const std::optional<Overview::ClassOverview> overview = Overview::readClass(*folder, lookup);
     dbaza.Disconnect();
+    if (overview->unlistedFolder) {
+        // An empty class in its place would pass for a folder without pupils.
+        complain(Overview::unlistedReason(*overview));
+        return Failed;
+    }
     const QString year = options.year ? QString::number(options.year) : QString();
     const QList<Overview::FileProblem> problems = Overview::problemsOfYear(overview->problems, year);
     for (const Overview::FileProblem &problem : problems)

@@ -5,7 +5,7 @@
 // morenda-report: the class overview (and what more the reports offer) written as CSV or
 // PDF without any window. Statuses: 0 the report is written (also when some files were
 // named as unreadable), 1 the report could not be made (the program's own folder cannot be
-// used, the database of the folder does not open, an output cannot be written), 2 a usage
+// used, the folder cannot be listed, its database does not open, an output cannot be written), 2 a usage
 // error (also a --folder that is not there). Every message goes to standard error
 // in Slovak; --help and --version print to standard output.
 namespace ReportCommand {

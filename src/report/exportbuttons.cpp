@@ -70,7 +70,10 @@ bool ExportButtons::write(const QString &path, const QByteArray &bytes)
 
 void ExportButtons::choosePrinter()
 {
-    QPrinter printer;
+    QPrinter printer(QPrinter::HighResolution);
+    // Only the orientation the dialog shows first; should the printer refuse it, the dialog
+    // shows what it has.
+    printer.setPageOrientation(m_report.orientation);
     QPrintDialog dialog(&printer, m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -79,5 +82,8 @@ void ExportButtons::choosePrinter()
 
 bool ExportButtons::print(QPrinter &printer)
 {
-    return m_report.print(printer);
+    const bool printed = m_report.print(printer);
+    if (!printed)
+        MessageBoxes::show({MsgKind::Error, TextNo::PrintFailed, TextNo::TitleError}, m_window);
+    return printed;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPageLayout>
 
 #include <functional>
 
@@ -24,7 +25,9 @@ public:
     {
         std::function<QByteArray()> csv;
         std::function<QByteArray()> pdf; // empty bytes: the pages could not be drawn
-        std::function<bool(QPagedPaintDevice &)> print;
+        std::function<bool(QPagedPaintDevice &)> print; // lays the pages out on the device's paper
+        // What the print dialog offers first; the teacher's choice there wins.
+        QPageLayout::Orientation orientation = QPageLayout::Landscape;
     };
 
     // Owned by window, over whose buttons and dialogs it stands.
@@ -38,7 +41,8 @@ public:
     bool exportCsv(const QString &path);
     bool exportPdf(const QString &path);
 
-    // The pages on a printer as it is set up; a failure is reported in a message box.
+    // The pages on a printer as it is set up (its paper and orientation); a failure is
+    // reported in a message box.
     bool print(QPrinter &printer);
 
 private:

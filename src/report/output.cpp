@@ -21,7 +21,9 @@ bool write(const QString &target, const QByteArray &bytes)
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // A write that fits the buffer fails only when it is flushed, and commit() does not tell a
+    // failed flush: a full disk would replace the report with its first part.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

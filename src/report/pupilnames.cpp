@@ -38,12 +38,7 @@ QString mark(int finalMark)
 
 QStringList areaHeaders()
 {
-    const auto area = [](int text) {
-        QString caption = LoadText(text);
-        if (caption.endsWith(u':'))
-            caption.chop(1);
-        return caption;
-    };
+    const auto area = [](int text) { return withoutColon(LoadText(text)); };
     return {area(158), area(161), area(162), area(164), area(165), LoadText(166)};
 }
 

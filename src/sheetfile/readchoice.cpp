@@ -20,9 +20,10 @@ std::optional<Header> headerFromFileName(const QString &fileName)
 
 QStringList listedFileNames(const QString &folder)
 {
-    // Files only: what leads to a folder, FIFO or device, or nowhere, is no file to offer.
+    // Files only: what leads to a folder, FIFO or device, or nowhere, is no file to offer. A
+    // folder that cannot be listed offers none.
     QStringList names;
-    for (const FolderEntry &entry : folderEntries(folder)) {
+    for (const FolderEntry &entry : folderEntries(folder).value_or(QList<FolderEntry>())) {
         if (entry.regular)
             names.append(entry.name);
     }

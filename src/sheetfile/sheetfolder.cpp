@@ -31,8 +31,11 @@ QString displayName(const QByteArray &nativeName)
     return fromCodePage(nativeName);
 }
 
-QList<FolderEntry> folderEntries(const QString &folder)
+std::optional<QList<FolderEntry>> folderEntries(const QString &folder)
 {
+    const std::optional<QList<RegularFile::Entry>> listed = RegularFile::entries(folder);
+    if (!listed)
+        return std::nullopt;
     const QByteArray base = QFile::encodeName(QDir(folder).path()) + '/';
     // Ordered by name regardless of case, names that differ in case alone as they are;
     // each name is case-folded once, not again in every comparison.
@@ -42,7 +45,7 @@ QList<FolderEntry> folderEntries(const QString &folder)
         FolderEntry entry;
     };
     std::vector<Sorted> sorted;
-    for (const RegularFile::Entry &entry : RegularFile::entries(folder)) {
+    for (const RegularFile::Entry &entry : *listed) {
         if (!endsInTxt(entry.name))
             continue;
         QString name = displayName(entry.name);

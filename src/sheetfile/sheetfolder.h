@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The sheet files of a folder as a listing sees them, before anything is opened. A name is
 // shown as UTF-8 where its bytes are UTF-8, and otherwise as Windows-1250, the code page the
 // files themselves are written in: sheet files copied from Windows by a tool that kept the
@@ -19,8 +21,9 @@ struct FolderEntry
 
 // Every entry of folder whose name ends in ".txt" in any letter case, of whatever kind:
 // regular files, links (also those that lead nowhere), folders, FIFOs and devices, so that a
-// caller can say why an entry is no sheet file. Ordered by name regardless of case.
-QList<FolderEntry> folderEntries(const QString &folder);
+// caller can say why an entry is no sheet file. Ordered by name regardless of case. Nullopt
+// when the folder cannot be listed.
+std::optional<QList<FolderEntry>> folderEntries(const QString &folder);
 
 // A name as the file system holds it, as the teacher reads it.
 QString displayName(const QByteArray &nativeName);

@@ -8,6 +8,7 @@
 #include "shell/folderchoice.h"
 #include "shell/mdlmain.h"
 #include "ui/endwhenpainted.h"
+#include "ui/fonts.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/programstyle.h"
@@ -135,6 +136,10 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setStyle(new ProgramStyle);
+    // The windows' own font from the start: a control lays itself out in the application's
+    // font as it is made, before it takes its window's, and would load a second face for it.
+    // Message boxes and the other windows show in it too.
+    QApplication::setFont(arialFont(8.25, false));
     QApplication::setApplicationName(QStringLiteral("Morenda"));
     QApplication::setApplicationVersion(QStringLiteral(MORENDA_VERSION));
     // The desktop entry's name: the desktop shows the entry's icon and name for the window.

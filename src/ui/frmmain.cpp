@@ -43,9 +43,11 @@ FrmMain::Row<T> findRow(QWidget *window, const char *name)
 FrmMain::FrmMain(QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::FrmMain>())
-    , m_stb(new StatusBar(this))
 {
     applyFonts();
+    // Made in the window's font: made before, it would measure itself in the application's
+    // and load that font only for this.
+    m_stb = new StatusBar(this);
     m_ui->setupUi(this);
     applyResultFonts();
     setWindowIcon(Pictures::windowIcon());
@@ -246,12 +248,7 @@ void FrmMain::nameControls()
 
     // A row control by its area and column and the row's number: "Atletika, výkon 1".
     // A list's selected entry stays its value.
-    const auto area = [](const QGroupBox *frame) {
-        QString caption = frame->title();
-        if (caption.endsWith(u':'))
-            caption.chop(1);
-        return caption;
-    };
+    const auto area = [](const QGroupBox *frame) { return withoutColon(frame->title()); };
     const auto name = [](QWidget *control, const QString &area, int column, int r) {
         control->setAccessibleName(
             QStringLiteral("%1, %2 %3").arg(area, LoadText(column).toLower(), QString::number(r + 1)));

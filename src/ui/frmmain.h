@@ -64,7 +64,7 @@ private:
     void showAreaSign(QLabel &control, AreaSign sign);
 
     const std::unique_ptr<Ui::FrmMain> m_ui;
-    StatusBar *m_stb;
+    StatusBar *m_stb = nullptr;
     Row<QComboBox> m_cmbAtl{};
     Row<QLineEdit> m_txtAtl{};
     Row<QLineEdit> m_txtAtlResult{};

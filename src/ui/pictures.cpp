@@ -3,18 +3,18 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QResource>
 
 #include <array>
 
 #include "ui/accessiblecontrols.h"
+#include "ui/picturedata.h"
 #include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 
 static void initPictureResources()
 {
-    Q_INIT_RESOURCE(morenda);
+    Q_INIT_RESOURCE(pictures);
 }
 
 namespace {
@@ -47,6 +47,8 @@ QString spokenName(PictureList list, int entry)
     return LoadText(TextNo::FinalMarkCaption).toLower() + QLatin1Char(' ') + QString::number(mark);
 }
 
+// The picture at the application's scale. The build stores each picture drawn at the
+// windows' own scale and at twice it; another scale is made from the sharper of the two.
 QPixmap render(const char *name)
 {
     static QHash<QString, QPixmap> cache;
@@ -57,16 +59,21 @@ QPixmap render(const char *name)
         return *found;
 
     initPictureResources();
-    QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(key));
-    if (!renderer.isValid())
+    const int stored = ratio > 1.0 ? 2 : 1;
+    const QByteArray data =
+        QResource(QStringLiteral(":/pictures/%1%2.pic").arg(key, stored > 1 ? QStringLiteral("@2x") : QString()))
+            .uncompressedData();
+    const QImage image = PictureData::decode(data);
+    if (image.isNull())
         return {};
-    const QSize size = renderer.defaultSize();
-    QPixmap pixmap(size * ratio);
+    QPixmap pixmap;
+    if (ratio == stored) {
+        pixmap = QPixmap::fromImage(image);
+    } else {
+        const QSize size = image.size() / stored;
+        pixmap = QPixmap::fromImage(image.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
     pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
-    painter.end();
     cache.insert(cacheKey, pixmap);
     return pixmap;
 }

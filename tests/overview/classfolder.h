@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 
 #include <cstdio>
+#include <functional>
 
 #include "../shell/programfolder.h"
 #include "evaluation/pupilsheet.h"
@@ -86,14 +87,17 @@ struct Run
     QByteArray err;
 };
 
-// morenda-report with no display of any kind, under the locale the test runs in.
-inline Run report(const QStringList &arguments)
+// morenda-report with no display of any kind, under the locale the test runs in; inChild,
+// when given, runs in the new process before the program starts (a limit to set).
+inline Run report(const QStringList &arguments, const std::function<void()> &inChild = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     QProcess process;
     process.setProcessEnvironment(env);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(MORENDA_BIN_DIR "/morenda-report"), arguments);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)

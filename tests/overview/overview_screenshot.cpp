@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +56,8 @@ int main(int argc, char **argv)
     if (!window)
         return 1;
     window->resize(1120, 330);
+    // A pupil's line chosen, as the teacher leaves it before opening the pupil's progress.
+    window->findChild<QTableView *>(u"grdPrehlad"_s)->selectRow(3);
     QTest::qWait(50);
     return window->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,25 +232,43 @@ void TestClassReport::statuses_data()
     QTest::addColumn<QString>("setup"); // the folder: "class", "no database", "wrong password"
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("message"); // @FOLDER@ is the folder given
+    QTest::addColumn<QString>("message"); // @FOLDER@ is the folder given, @OUT@ the output file
+    QTest::addColumn<QString>("output");  // what stands at @OUT@ before: "", "fifo", "folder", "file"
 
     const QString usage = u"\nmorenda-report: Použitie: morenda-report"_s;
-    QTest::newRow("no output") << u"class"_s << QStringList{} << 2 << u"Zadajte --csv SÚBOR alebo --pdf SÚBOR."_s + usage;
-    QTest::newRow("missing file") << u"class"_s << QStringList{u"--csv"_s} << 2 << u"Voľbe --csv chýba hodnota."_s + usage;
+    QTest::newRow("no output") << u"class"_s << QStringList{} << 2 << u"Zadajte --csv SÚBOR alebo --pdf SÚBOR."_s + usage
+                               << QString();
+    QTest::newRow("missing file") << u"class"_s << QStringList{u"--csv"_s} << 2
+                                  << u"Voľbe --csv chýba hodnota."_s + usage << QString();
     QTest::newRow("unknown option") << u"class"_s << QStringList{u"--csv"_s, u"-"_s, u"-x"_s} << 2
-                                    << u"Neznáma voľba: -x"_s + usage;
+                                    << u"Neznáma voľba: -x"_s + usage << QString();
     QTest::newRow("year 10") << u"class"_s << QStringList{u"--year"_s, u"10"_s, u"--csv"_s, u"-"_s} << 2
-                             << u"Ročník (--year) musí byť 5, 6, 7, 8 alebo 9."_s + usage;
+                             << u"Ročník (--year) musí byť 5, 6, 7, 8 alebo 9."_s + usage << QString();
     QTest::newRow("no such folder") << u"none"_s << QStringList{u"--csv"_s, u"-"_s} << 2
-                                    << u"Priečinok programu @FOLDER@ neexistuje!"_s;
+                                    << u"Priečinok programu @FOLDER@ neexistuje!"_s << QString();
     QTest::newRow("no database") << u"no database"_s << QStringList{u"--csv"_s, u"-"_s} << 1
-                                 << u"Problém s databázou. Chýba súbor Morenda.mdb"_s;
+                                 << u"Problém s databázou. Chýba súbor Morenda.mdb"_s << QString();
     QTest::newRow("wrong database password") << u"wrong password"_s << QStringList{u"--csv"_s, u"-"_s} << 1
-                                             << u"Problém s databázou. Chýba súbor Morenda.mdb"_s;
+                                             << u"Problém s databázou. Chýba súbor Morenda.mdb"_s << QString();
     QTest::newRow("both to standard output") << u"class"_s << QStringList{u"--csv"_s, u"-"_s, u"--pdf"_s, u"-"_s} << 2
-                                             << u"Na štandardný výstup (-) môže ísť iba jeden z výstupov."_s + usage;
+                                             << u"Na štandardný výstup (-) môže ísť iba jeden z výstupov."_s + usage
+                                             << QString();
     QTest::newRow("output into a missing folder") << u"class"_s << QStringList{u"--csv"_s, u"/nonexistent/x.csv"_s}
-                                                  << 1 << u"Súbor /nonexistent/x.csv sa nedá zapísať."_s;
+                                                  << 1 << u"Súbor /nonexistent/x.csv sa nedá zapísať."_s << QString();
+    // What stands under the output's name is never replaced nor written through, and a write
+    // that fails halfway leaves the file that was there as it was.
+    const QString notWritten = u"Súbor @OUT@ sa nedá zapísať."_s;
+    QTest::newRow("output is a FIFO") << u"class"_s << QStringList{u"--csv"_s, u"@OUT@"_s} << 1 << notWritten
+                                      << u"fifo"_s;
+    QTest::newRow("output is a folder") << u"class"_s << QStringList{u"--csv"_s, u"@OUT@"_s} << 1 << notWritten
+                                        << u"folder"_s;
+    QTest::newRow("output is a device") << u"class"_s << QStringList{u"--csv"_s, u"/dev/null"_s} << 1
+                                        << u"Súbor /dev/null sa nedá zapísať."_s << u"device"_s;
+    // The CSV goes out in one buffered write, the larger PDF in parts.
+    QTest::newRow("output file, the CSV's write fails") << u"class"_s << QStringList{u"--csv"_s, u"@OUT@"_s} << 1
+                                                        << notWritten << u"file"_s;
+    QTest::newRow("output file, the PDF's write fails") << u"class"_s << QStringList{u"--pdf"_s, u"@OUT@"_s} << 1
+                                                        << notWritten << u"file"_s;
 }
 
 void TestClassReport::statuses()
@@ -255,6 +277,29 @@ void TestClassReport::statuses()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, message);
+    QFETCH(QString, output);
+
+    // The output, and what stands at its name before the run.
+    QTemporaryDir out;
+    const QString target = out.filePath(u"trieda.csv"_s);
+    const QByteArray native = QFile::encodeName(target);
+    arguments.replaceInStrings(u"@OUT@"_s, target);
+    message.replace(u"@OUT@"_s, target);
+    const QByteArray before = "Meno;Priezvisko\r\nEva;Čech\r\n";
+    std::function<void()> inChild;
+    if (output == u"fifo")
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else if (output == u"folder")
+        QVERIFY(QDir().mkdir(target));
+    else if (output == u"file") {
+        QVERIFY(ClassFolder::writeFile(target, before));
+        // No file of the program may grow past 64 bytes: the report's write fails, as on a full disk.
+        inChild = [] {
+            const rlimit limit{64, 64};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+        };
+    }
 
     ProgramFolder other;
     QString dir = folder();
@@ -269,8 +314,23 @@ void TestClassReport::statuses()
 
     message.replace(u"@FOLDER@"_s, dir);
 
-    const ClassFolder::Run run = ClassFolder::report(QStringList{u"--folder"_s, dir} + arguments);
+    const ClassFolder::Run run = ClassFolder::report(QStringList{u"--folder"_s, dir} + arguments, inChild);
     QCOMPARE(run.status, status);
+    struct stat info {};
+    if (output == u"fifo")
+        QVERIFY(::lstat(native.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+    else if (output == u"folder")
+        QVERIFY(::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode));
+    else if (output == u"device")
+        QVERIFY(::lstat("/dev/null", &info) == 0 && S_ISCHR(info.st_mode));
+    else if (output == u"file") {
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+    }
+    // Nothing half-written beside it.
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             output.isEmpty() || output == u"device" ? QStringList() : QStringList{u"trieda.csv"_s});
     QVERIFY(run.out.isEmpty());
     // After the files named as unreadable, where there are any.
     const QString err = u'\n' + QString::fromUtf8(run.err);

@@ -5,7 +5,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +17,8 @@
 
 #include "classfolder.h"
 #include "overview/frmprehlad.h"
+#include "report/exportbuttons.h"
+#include "sheetfile/readchoice.h"
 #include "shell/mdlmain.h"
 #include "ui/messageboxes.h"
 
@@ -31,7 +37,11 @@ private slots:
     void filterAndYear();
     void sortBySurname();
     void exportShownPupils();
+    void printOnChosenPaper_data();
+    void printOnChosenPaper();
+    void printFailureIsSaid();
     void readingCanBeCancelled();
+    void unlistableFolder();
     void openPupil_data();
     void openPupil();
 
@@ -213,6 +223,65 @@ void TestFrmPrehlad::exportShownPupils()
     QVERIFY(!QFile::exists(out.filePath(u"trieda"_s)));
 }
 
+void TestFrmPrehlad::printOnChosenPaper_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<QPageLayout::Orientation>("orientation");
+    QTest::addColumn<QSizeF>("points"); // the page as the PDF holds it
+    QTest::newRow("A4 landscape") << QPageSize::A4 << QPageLayout::Landscape << QSizeF(842, 595);
+    QTest::newRow("Letter portrait") << QPageSize::Letter << QPageLayout::Portrait << QSizeF(612, 792);
+    QTest::newRow("A5 portrait") << QPageSize::A5 << QPageLayout::Portrait << QSizeF(420, 595);
+}
+
+void TestFrmPrehlad::printOnChosenPaper()
+{
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(QPageLayout::Orientation, orientation);
+    QFETCH(QSizeF, points);
+    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed; scripts/setup.sh installs it");
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+
+    // A printer as the print dialog leaves it, printing into a file.
+    QTemporaryDir out;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath(u"tlac.pdf"_s));
+    QVERIFY(printer.setPageSize(QPageSize(paper)));
+    QVERIFY(printer.setPageOrientation(orientation));
+    QVERIFY(window->findChild<ExportButtons *>()->print(printer));
+    QVERIFY(m_messages.isEmpty());
+
+    QProcess info;
+    info.start(u"pdfinfo"_s, {printer.outputFileName()});
+    QVERIFY(info.waitForFinished(30000));
+    const QRegularExpressionMatch size =
+        QRegularExpression(u"Page size:\\s+([\\d.]+) x ([\\d.]+) pts"_s).match(QString::fromUtf8(info.readAllStandardOutput()));
+    QVERIFY(size.hasMatch());
+    QVERIFY(qAbs(size.captured(1).toDouble() - points.width()) < 1);
+    QVERIFY(qAbs(size.captured(2).toDouble() - points.height()) < 1);
+    // Every page in its frame, within the paper: the title, and the last page numbered.
+    const QStringList pages = ClassFolder::pdfPages(printer.outputFileName());
+    QVERIFY(!pages.isEmpty());
+    for (const QString &page : pages)
+        QVERIFY2(page.contains(u"Prehľad triedy"_s), qPrintable(page));
+    const QRegularExpression last(u"%1\\s*/\\s*%1\\s*$"_s.arg(pages.size()));
+    QVERIFY2(pages.constLast().contains(last), qPrintable(pages.constLast().right(300)));
+    QVERIFY(pages.join(QString()).contains(u"Chovanec"_s));
+}
+
+void TestFrmPrehlad::printFailureIsSaid()
+{
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(u"/nonexistent/tlac.pdf"_s);
+    QVERIFY(!window->findChild<ExportButtons *>()->print(printer));
+    QCOMPARE(m_messages, QList<int>{298});
+}
+
 void TestFrmPrehlad::readingCanBeCancelled()
 {
     // What the progress bar's cancel does: the reading stops after the file it is at.
@@ -225,6 +294,25 @@ void TestFrmPrehlad::readingCanBeCancelled()
     QVERIFY(!cancelled);
     QCOMPARE(seen, (QList<std::pair<int, int>>{{1, 7}, {2, 7}}));
     QVERIFY(Overview::readClass(m_folder->path(), {}, [](int, int) { return true; }));
+}
+
+void TestFrmPrehlad::unlistableFolder()
+{
+    // A name that is no folder cannot be listed, as a folder without the right to read it.
+    const QString notAFolder = QDir(m_folder->path()).filePath(u"poznamky.txt"_s);
+    const std::optional<Overview::ClassOverview> overview = Overview::readClass(notAFolder, {});
+    QVERIFY(overview);
+    QCOMPARE(overview->unlistedFolder, notAFolder);
+    QVERIFY(overview->pupils.isEmpty() && overview->problems.isEmpty());
+
+    FrmPrehlad window;
+    window.showClass(*overview, u"poznamky.txt"_s);
+    const auto *said = window.findChild<QLabel *>(u"lblNecitatelne"_s);
+    QVERIFY(!said->isHidden());
+    QCOMPARE(said->text(), u"Súbory v priečinku %1 sa nedajú vypísať (chýba právo na čítanie priečinka alebo je chybný "
+                           "disk)."_s.arg(notAFolder));
+    // The open dialog lists nothing there, as before.
+    QVERIFY(SheetFile::listedFileNames(notAFolder).isEmpty());
 }
 
 void TestFrmPrehlad::openPupil_data()

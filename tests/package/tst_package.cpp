@@ -141,15 +141,13 @@ void TestPackage::dependencies()
         packages << relation.trimmed().section(u' ', 0, 0);
 
     // What the programs link: found by dpkg-shlibdeps.
-    for (const char *linked : {"libqt6core6", "libqt6widgets6", "libqt6svg6"})
+    for (const char *linked : {"libqt6core6", "libqt6widgets6", "libqt6printsupport6"})
         QVERIFY2(packages.contains(QLatin1String(linked)), qPrintable(depends));
 
     // What Qt loads at run time, which linking does not show: each file's package must be
     // a dependency. Found where this system's Qt looks for them.
     const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
     const QStringList loaded{
-        plugins + u"/imageformats/libqsvg.so"_s,
-        plugins + u"/iconengines/libqsvgicon.so"_s,
         plugins + u"/platforms/libqxcb.so"_s,
         plugins + u"/platforms/libqwayland-generic.so"_s,
         QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_sk.qm"_s,

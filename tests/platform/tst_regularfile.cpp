@@ -21,6 +21,7 @@ private slots:
     void initTestCase();
     void openByKind_data();
     void openByKind();
+    void listing();
 
 private:
     QTemporaryDir m_dir;
@@ -46,17 +47,18 @@ void TestRegularFile::openByKind_data()
     QTest::addColumn<State>("kind");
     QTest::addColumn<State>("read");
     QTest::addColumn<State>("append");
+    QTest::addColumn<bool>("dangling");
 
-    QTest::newRow("regular file") << u"file.txt"_s << State::Regular << State::Regular << State::Regular;
-    QTest::newRow("link to a file") << u"to-file.txt"_s << State::Regular << State::Regular << State::Regular;
-    QTest::newRow("missing") << u"missing.txt"_s << State::Missing << State::Missing << State::Regular;
+    QTest::newRow("regular file") << u"file.txt"_s << State::Regular << State::Regular << State::Regular << false;
+    QTest::newRow("link to a file") << u"to-file.txt"_s << State::Regular << State::Regular << State::Regular << false;
+    QTest::newRow("missing") << u"missing.txt"_s << State::Missing << State::Missing << State::Regular << false;
     QTest::newRow("link that leads nowhere") << u"dangling.txt"_s << State::Missing << State::Missing
-                                             << State::Missing;
-    QTest::newRow("folder") << u"folder.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular;
-    QTest::newRow("fifo") << u"fifo.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular;
+                                             << State::Missing << true;
+    QTest::newRow("folder") << u"folder.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular << false;
+    QTest::newRow("fifo") << u"fifo.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular << false;
     QTest::newRow("link to a fifo") << u"to-fifo.txt"_s << State::NotRegular << State::NotRegular
-                                    << State::NotRegular;
-    QTest::newRow("device") << u"/dev/null"_s << State::NotRegular << State::NotRegular << State::NotRegular;
+                                    << State::NotRegular << false;
+    QTest::newRow("device") << u"/dev/null"_s << State::NotRegular << State::NotRegular << State::NotRegular << false;
 }
 
 void TestRegularFile::openByKind()
@@ -65,11 +67,13 @@ void TestRegularFile::openByKind()
     QFETCH(State, kind);
     QFETCH(State, read);
     QFETCH(State, append);
+    QFETCH(bool, dangling);
     const QString full = path.startsWith(u'/') ? path : m_dir.filePath(path);
 
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(RegularFile::state(full), kind);
+    QCOMPARE(RegularFile::isDanglingLink(QFile::encodeName(full)), dangling);
     {
         QFile file(full);
         QCOMPARE(RegularFile::open(file, QIODevice::ReadOnly), read);
@@ -112,6 +116,25 @@ void TestRegularFile::openByKind()
     }
     QVERIFY2(timer.elapsed() < 1000, "opening must never block");
     QVERIFY(!QFile::exists(m_dir.filePath(u"gone.txt"_s)));
+}
+
+void TestRegularFile::listing()
+{
+    const std::optional<QList<RegularFile::Entry>> listed = RegularFile::entries(m_dir.path());
+    QVERIFY(listed);
+    QStringList regular, other;
+    for (const RegularFile::Entry &entry : *listed)
+        (entry.regular ? regular : other).append(QString::fromUtf8(entry.name));
+    regular.sort();
+    other.sort();
+    QCOMPARE(regular, (QStringList{u"file.txt"_s, u"to-file.txt"_s}));
+    QCOMPARE(other, (QStringList{u"dangling.txt"_s, u"fifo.txt"_s, u"folder.txt"_s, u"to-fifo.txt"_s}));
+
+    // An empty folder is listed, with nothing in it; what cannot be listed is no listing at all.
+    const std::optional<QList<RegularFile::Entry>> empty = RegularFile::entries(m_dir.filePath(u"folder.txt"_s));
+    QVERIFY(empty && empty->isEmpty());
+    for (const char *unlistable : {"file.txt", "missing", "dangling.txt"})
+        QVERIFY2(!RegularFile::entries(m_dir.filePath(QString::fromLatin1(unlistable))), unlistable);
 }
 
 QTEST_APPLESS_MAIN(TestRegularFile)

@@ -132,9 +132,15 @@ void TestFrmVyvoj::listsEveryRecord()
     QCOMPARE(problems, u"ján_cibuľa_7.txt: záznam 4 je neúplný alebo poškodený"_s);
 
     // The file mended and saved to since: opened again, the window shows it as it is now.
+    // Until the table is told of the new records, it reads the ones it shows.
     QVERIFY(ClassFolder::save(m_folder->path(), {ClassFolder::record(u"ján"_s, u"cibuľa"_s, u"7"_s, u"11"_s),
                                                  ClassFolder::record(u"ján"_s, u"cibuľa"_s, u"7"_s, u"9"_s)}));
+    QStringList announced;
+    const QMetaObject::Connection reset = connect(table->model(), &QAbstractItemModel::modelAboutToBeReset, this,
+                                                  [&] { announced = column(table, 1); });
     m_session->frmMain()->findChild<QAction *>(u"mnuVyvojZiaka"_s)->trigger();
+    disconnect(reset);
+    QCOMPARE(announced, (QStringList{u"60m: 11 → 3"_s, u"60m: 9 → 1"_s, u"60m: 9,2 → 1"_s}));
     QCOMPARE(m_session->frmVyvoj(), window);
     QCOMPARE(column(table, FinalMarkColumn), (QStringList{u"2"_s, u"1"_s}));
     QVERIFY(window->findChild<QLabel *>(u"lblProblemy"_s)->isHidden());

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,7 +13,10 @@
 #include <QTime>
 #include <QTimer>
 #include <QStyleFactory>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
+
+#include <array>
 
 #include "ui/choicelist.h"
 #include "ui/keypreview.h"
@@ -38,6 +42,8 @@ private slots:
     void standardButtonsInSlovak();
     void pictureSizes_data();
     void pictureSizes();
+    void picturesAreTheirDrawings_data();
+    void picturesAreTheirDrawings();
     void pictureControlRemembersEntry();
     void clockAndDatePanels();
     void newTimeRepaintsItsPanelOnly();
@@ -241,9 +247,61 @@ void TestToolkit::pictureSizes()
     }
     QVERIFY(Pictures::picture(PictureList(list), 0).isNull());
     QVERIFY(Pictures::picture(PictureList(list), Pictures::count(PictureList(list)) + 1).isNull());
-    QCOMPARE(Pictures::clock().size(), QSize(16, 16));
-    QCOMPARE(Pictures::calendar().size(), QSize(16, 16));
+    QCOMPARE(Pictures::clock().deviceIndependentSize().toSize(), QSize(16, 16));
+    QCOMPARE(Pictures::calendar().deviceIndependentSize().toSize(), QSize(16, 16));
     QVERIFY(!Pictures::windowIcon().isNull());
+}
+
+void TestToolkit::picturesAreTheirDrawings_data()
+{
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<QPixmap>("picture");
+    const std::array<const char *, 12> big = {"area_passed", "area_failed", "final_1", "final_2",
+                                              "final_3",     "final_4",     "final_5", "digit_1",
+                                              "digit_2",     "digit_3",     "digit_4", "digit_5"};
+    for (int entry = 1; entry <= int(big.size()); ++entry)
+        QTest::newRow(big.at(entry - 1)) << QString::fromLatin1(big.at(entry - 1))
+                                         << Pictures::picture(PictureList::ImgBig, entry);
+    QTest::newRow("row_good") << u"row_good"_s << Pictures::picture(PictureList::Img, Pictures::RowGood);
+    QTest::newRow("row_bad") << u"row_bad"_s << Pictures::picture(PictureList::Img, Pictures::RowBad);
+    QTest::newRow("clock") << u"clock"_s << Pictures::clock();
+    QTest::newRow("calendar") << u"calendar"_s << Pictures::calendar();
+    QTest::newRow("window icon") << u"icon"_s << Pictures::windowIcon().pixmap(QSize(48, 48));
+}
+
+void TestToolkit::picturesAreTheirDrawings()
+{
+    QFETCH(QString, drawing);
+    QFETCH(QPixmap, picture);
+    // What the build stored is what the drawing gives at the screen's scale: the same
+    // pixels at the scales it stores (1 and 2), nearly the same at any other.
+    QSvgRenderer renderer(u"%1/resources/pictures/%2.svg"_s.arg(QStringLiteral(MORENDA_SOURCE_DIR), drawing));
+    QVERIFY(renderer.isValid());
+    const qreal ratio = qApp->devicePixelRatio();
+    QImage expected(renderer.defaultSize() * ratio, QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(ratio);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        renderer.render(&painter, QRectF(QPointF(0, 0), renderer.defaultSize()));
+    }
+    QCOMPARE(picture.devicePixelRatio(), ratio);
+    const QImage shown = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(shown.size(), expected.size());
+    if (ratio == 1.0 || ratio == 2.0) {
+        QCOMPARE(shown, expected);
+        return;
+    }
+    qint64 difference = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b))
+                + qAbs(qAlpha(a) - qAlpha(b));
+        }
+    const qint64 channels = qint64(shown.width()) * shown.height() * 4;
+    QVERIFY2(difference < channels * 8, qPrintable(QString::number(double(difference) / double(channels))));
 }
 
 void TestToolkit::pictureControlRemembersEntry()

@@ -798,7 +798,8 @@ bool writeDatabase(const Database &db, const QString &path, QString *error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, u"Cannot write %1: %2"_s.arg(path, file.errorString()));
-    if (file.write(image) != image.size()) {
+    // A failed flush is not told by commit(): a full disk would leave the first part behind.
+    if (file.write(image) != image.size() || !file.flush()) {
         const QString why = file.errorString();
         file.cancelWriting();
         return fail(error, u"Cannot write %1: %2"_s.arg(path, why));

@@ -92,6 +92,7 @@ inline constexpr int FileUnreadable = 269;
 inline constexpr int FileDanglingLink = 270;
 inline constexpr int FileNotRegular = 271;
 inline constexpr int FileNoRecordOfName = 272;
+inline constexpr int FolderUnlisted = 299;        // %1: the folder
 inline constexpr int OverviewReading = 273;
 inline constexpr int OverviewCancel = 274;
 inline constexpr int ReportUsage = 275;           // the --help text: usage line, then this
@@ -103,6 +104,7 @@ inline constexpr int ReportBadYear = 280;
 inline constexpr int ReportTwoOnStdout = 281;
 inline constexpr int ReportNotWritten = 282;      // %1: the file
 inline constexpr int RecordDamaged = 284;         // %1: the record's number
+inline constexpr int PrintFailed = 298;
 
 // A pupil's progress.
 inline constexpr int ProgressCaption = 285;       // window caption, PDF title

@@ -55,6 +55,11 @@ QString LoadText(int number)
     return table().texts.value(number);
 }
 
+QString withoutColon(const QString &caption)
+{
+    return caption.endsWith(u':') ? caption.chopped(1) : caption;
+}
+
 int firstTextNumber()
 {
     return table().first;
