@@ -1,7 +1,7 @@
 // Any bytes as morenda.mdb in the program folder: connecting (which reads the catalog and
 // the program's tables: rows and their flags, moved rows, columns, long values), a mark
-// lookup, the password table, the limits-window query and other queries either work or
-// fail, and never crash or hang.
+// lookup, the password table, the limits-window query, every field of a limit table and
+// other queries either work or fail, and never crash or hang.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -73,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
         LimitsDb::limitColumns(db.Conn, 5, 0, lastSql, &error);
+        // Every field, those that cannot be read among them.
+        Adodb::Recordset all;
+        if (all.Open(QStringLiteral("SELECT * FROM LimityPiataci"), db.Conn)) {
+            for (int guard = 0; !all.Eof() && guard < 100000; ++guard, all.MoveNext())
+                for (int f = 0; f < all.fieldCount(); ++f)
+                    (void)all.Fields(f);
+        }
         // The other comparisons, and a table only a query reads.
         Adodb::Recordset other;
         other.Open(QStringLiteral("SELECT * FROM [LimityPiataci] WHERE Znamka <> 3 AND Od < 50 AND Do > -1.5e1 "

@@ -26,11 +26,13 @@ namespace Adodb {
 enum class Cause {
     None,
     NoFile,         // no database file at the path
+    SeveralFiles,   // none, but several named like it in other cases (Error::object names them)
     NotAFile,       // a folder, FIFO or device in its place
     Unreadable,     // there, but it cannot be read
     NotJet4,        // not an Access 2000 database, or cut short
     Encrypted,      // its pages are encrypted
     WrongPassword,  // the database password does not match
+    PasswordNotSet, // a password is given, but the file has none
     WrongAccount,   // a user other than the default account
     DamagedCatalog, // the list of tables cannot be read
     DamagedTable,   // Error::object names the table
@@ -65,6 +67,13 @@ constexpr qint32 NotAFile = 3044;            // a folder or device where the fil
 constexpr qint32 CannotOpen = 3051;          // the file is there but cannot be read
 } // namespace ErrorNumber
 
+// A table the program reads, and the columns of it that it reads.
+struct TableCheck
+{
+    QString table;
+    QStringList columns;
+};
+
 class Recordset;
 class ConnectionPrivate;
 
@@ -76,12 +85,16 @@ public:
     ~Connection();
 
     int State() const;
-    // The tables Open reads and checks at once (names in any case); a damaged one makes the
-    // open fail, a missing one does not. Any other table is read when a query first needs it.
-    void setTablesReadAtOpen(const QStringList &names);
+    // The tables Open reads and checks at once (names in any case): a damaged one makes the
+    // open fail, a missing one does not. Every value of the columns named must be read; a
+    // value of another column that cannot be is a field failure (see Recordset::Fields). Any
+    // other table is read when a query first needs it, with none of its columns checked.
+    void setTablesReadAtOpen(const QList<TableCheck> &tables);
     // connectionString names the file with "dbq=<path>". Fails (false, lastError) when the
     // file is missing, is no Jet 4 database, its password is not `password`, or its catalog
-    // or one of the tables read at open is damaged.
+    // or one of the tables read at open is damaged. A file found changed when a query runs
+    // (touched, put in place of the old one, edited in Access) is opened again in the same
+    // way, with the same password, and the query goes on with what it holds now.
     bool Open(const QString &connectionString, const QString &userId, const QString &password,
               long options = -1);
     void Close();
@@ -89,8 +102,14 @@ public:
 
 private:
     friend class Recordset;
+    // What the open connection holds, opened again first if the file has changed since;
+    // nullptr with *error when the connection is closed or the changed file cannot be opened.
+    ConnectionPrivate *current(Error *error);
+
     std::unique_ptr<ConnectionPrivate> m_d;
-    QStringList m_readAtOpen;
+    QList<TableCheck> m_readAtOpen;
+    QString m_path;
+    QString m_password;
     Error m_error;
 };
 
@@ -101,9 +120,10 @@ public:
     Recordset() = default;
 
     int State() const;
-    // Runs the query text on the open connection. Fails (false, lastError) on a closed or
-    // changed file, a query that does not parse, a missing or damaged table, a missing
-    // column, or a condition comparing a text with a number.
+    // Runs the query text on the open connection. Fails (false, lastError) on a closed
+    // connection, a changed file that cannot be opened again, a query that does not parse, a missing or damaged table, a missing
+    // column, a condition comparing a text with a number, or a condition on a field that
+    // cannot be read.
     bool Open(const QString &source, Connection &activeConnection, int cursorType = 3,
               int lockType = 3, long options = -1);
     Error lastError() const;
@@ -111,15 +131,17 @@ public:
     void MoveFirst();
     void MoveNext(); // stays at the end once there
     int fieldCount() const;
-    // nullopt: no such column, or no current row; a null QVariant: the field is NULL.
-    // Text and Memo come as QString, whole numbers as int, numbers with fraction and
-    // Currency as double, Yes/No as bool, Date/Time as QDateTime, other types as bytes.
+    // nullopt: no such column, or no current row; a null QVariant: the field is NULL, or it
+    // cannot be read, which lastError() then says (a field failure: the rest of the table
+    // is sound). Text and Memo come as QString, whole numbers as int, numbers with fraction
+    // and Currency as double, Yes/No as bool, Date/Time as QDateTime, other types as bytes.
     std::optional<QVariant> Fields(const QString &name) const;
     std::optional<QVariant> Fields(int position) const; // column order of the table
 
 private:
     int m_state = adStateClosed;
-    Error m_error;
+    mutable Error m_error;
+    QString m_table;
     QStringList m_columns;
     QList<QVariantList> m_rows;
     qsizetype m_position = 0;

@@ -16,6 +16,8 @@ ClsDBaza::Failure failureOf(const Adodb::Error &error, const DbSettings &setting
         break;
     case Adodb::Cause::NoFile:
         return {TextNo::DetailNoDatabase, folder};
+    case Adodb::Cause::SeveralFiles:
+        return {TextNo::DetailSeveralDatabases, error.object};
     case Adodb::Cause::NotAFile:
         return {TextNo::DetailDatabaseNotAFile, {}};
     case Adodb::Cause::Unreadable:
@@ -26,6 +28,8 @@ ClsDBaza::Failure failureOf(const Adodb::Error &error, const DbSettings &setting
         return {TextNo::DetailEncrypted, {}};
     case Adodb::Cause::WrongPassword:
         return {settings.password.isEmpty() ? TextNo::DetailNoPassword : TextNo::DetailWrongPassword, {}};
+    case Adodb::Cause::PasswordNotSet:
+        return {TextNo::DetailPasswordNotSet, {}};
     case Adodb::Cause::WrongAccount:
         return {TextNo::DetailWrongUser, {}};
     case Adodb::Cause::DamagedCatalog:
@@ -86,6 +90,16 @@ QString ClsDBaza::FailureDetail() const
 {
     if (IsConnected() || m_failure.text == 0)
         return {};
-    const QString text = LoadText(m_failure.text);
-    return m_failure.argument.isNull() ? text : text.arg(m_failure.argument);
+    return detailText(m_failure);
+}
+
+QString ClsDBaza::DetailOf(const Adodb::Error &error) const
+{
+    return detailText(failureOf(error, m_settings, m_programFolder));
+}
+
+QString ClsDBaza::detailText(const Failure &failure)
+{
+    const QString text = LoadText(failure.text);
+    return failure.argument.isNull() ? text : text.arg(failure.argument);
 }

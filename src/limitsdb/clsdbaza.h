@@ -26,6 +26,9 @@ public:
     // Why the last Connect failed, for the teacher: the detail that goes with message 182,
     // in Slovak. Empty while no attempt has failed.
     QString FailureDetail() const;
+    // The same words for a failure of a query on the open connection, such as a changed
+    // file that cannot be opened again.
+    QString DetailOf(const Adodb::Error &error) const;
 
     // A detail: the number of its text, and what fills the text's %1 (null: nothing).
     struct Failure
@@ -33,6 +36,9 @@ public:
         int text = 0;
         QString argument{};
     };
+
+private:
+    static QString detailText(const Failure &failure);
 
 signals:
     void ConnectCuccess(const QString &SourceName);

@@ -20,7 +20,9 @@ QString databasePath(const QString &connectionString)
     return {};
 }
 
-Error damagedTable(const QString &name, const ReadFailure &failure)
+} // namespace
+
+Error tableFailure(const QString &name, const ReadFailure &failure)
 {
     if (failure.unreadable)
         return makeError(ErrorNumber::CannotOpen, u"Table %1 cannot be read from the disk: %2"_s.arg(name, failure.why),
@@ -28,8 +30,6 @@ Error damagedTable(const QString &name, const ReadFailure &failure)
     return makeError(ErrorNumber::Damaged, u"Table %1 is damaged: %2"_s.arg(name, failure.why), Cause::DamagedTable,
                      name);
 }
-
-} // namespace
 
 std::shared_ptr<const TableData> ConnectionPrivate::table(const QString &name, Error *error)
 {
@@ -42,9 +42,9 @@ std::shared_ptr<const TableData> ConnectionPrivate::table(const QString &name, E
         return nullptr;
     }
     ReadFailure failure;
-    std::optional<TableData> read = TableReader(file).readTable(*entry, &failure);
+    std::optional<TableData> read = TableReader(file).readTable(*entry, checkedColumns.value(key), &failure);
     if (!read) {
-        *error = damagedTable(entry->name, failure);
+        *error = tableFailure(entry->name, failure);
         return nullptr;
     }
     auto shared = std::make_shared<const TableData>(std::move(*read));
@@ -60,10 +60,59 @@ int Connection::State() const
     return m_d ? adStateOpen : adStateClosed;
 }
 
-void Connection::setTablesReadAtOpen(const QStringList &names)
+void Connection::setTablesReadAtOpen(const QList<TableCheck> &tables)
 {
-    m_readAtOpen = names;
+    m_readAtOpen = tables;
 }
+
+namespace {
+
+// The file opened and read as a connection holds it: its header and password checked, its
+// catalog read, and the tables of the program read and checked. nullptr with *error when
+// any of that fails.
+std::unique_ptr<ConnectionPrivate> openDatabase(const QString &path, const QString &password,
+                                                const QList<TableCheck> &readAtOpen, Error *error)
+{
+    auto d = std::make_unique<ConnectionPrivate>();
+    if (const std::optional<Error> fault = d->file.open(path, password)) {
+        *error = *fault;
+        return nullptr;
+    }
+    ReadFailure failure;
+    std::optional<Catalog> catalog = TableReader(d->file).readCatalog(&failure);
+    if (!catalog) {
+        *error = failure.unreadable
+                     ? makeError(ErrorNumber::CannotOpen,
+                                 u"The database catalog cannot be read from the disk: %1"_s.arg(failure.why),
+                                 Cause::Unreadable)
+                     : makeError(ErrorNumber::Damaged, u"The database catalog cannot be read: %1"_s.arg(failure.why),
+                                 Cause::DamagedCatalog);
+        return nullptr;
+    }
+    d->catalog = std::move(*catalog);
+    for (const TableCheck &check : readAtOpen)
+        d->checkedColumns.insert(check.table.toCaseFolded(), check.columns);
+    // Read now what the program reads, so that a damaged table is found before any query.
+    for (const TableCheck &check : readAtOpen) {
+        if (!d->catalog.tables.contains(check.table.toCaseFolded())) {
+            // A table of the program is missing: the file may lack it, or the catalog may
+            // have lost its row.
+            if (d->catalog.incomplete) {
+                *error = makeError(ErrorNumber::Damaged,
+                                   u"The database catalog is damaged: parts of it were passed over, and the "
+                                   "table %1 is not in the rest"_s.arg(check.table),
+                                   Cause::DamagedCatalog);
+                return nullptr;
+            }
+            continue;
+        }
+        if (!d->table(check.table, error))
+            return nullptr;
+    }
+    return d;
+}
+
+} // namespace
 
 bool Connection::Open(const QString &connectionString, const QString &userId, const QString &password,
                       long options)
@@ -85,50 +134,40 @@ bool Connection::Open(const QString &connectionString, const QString &userId, co
         m_error = makeError(ErrorNumber::WrongAccount, u"Not a valid account name or password"_s, Cause::WrongAccount);
         return false;
     }
-    auto d = std::make_unique<ConnectionPrivate>();
-    if (const std::optional<Error> fault = d->file.open(named, password)) {
-        m_error = *fault;
+    m_d = openDatabase(named, password, m_readAtOpen, &m_error);
+    if (!m_d)
         return false;
-    }
-    ReadFailure failure;
-    std::optional<Catalog> catalog = TableReader(d->file).readCatalog(&failure);
-    if (!catalog) {
-        m_error = failure.unreadable
-                      ? makeError(ErrorNumber::CannotOpen,
-                                  u"The database catalog cannot be read from the disk: %1"_s.arg(failure.why),
-                                  Cause::Unreadable)
-                      : makeError(ErrorNumber::Damaged, u"The database catalog cannot be read: %1"_s.arg(failure.why),
-                                  Cause::DamagedCatalog);
-        return false;
-    }
-    d->catalog = std::move(*catalog);
-    // Read now what the program reads, so that a damaged table is found before any query.
-    for (const QString &name : std::as_const(m_readAtOpen)) {
-        if (!d->catalog.tables.contains(name.toCaseFolded())) {
-            // A table of the program is missing: the file may lack it, or the catalog may
-            // have lost its row.
-            if (d->catalog.incomplete) {
-                m_error = makeError(ErrorNumber::Damaged,
-                                    u"The database catalog is damaged: parts of it were passed over, and the "
-                                    "table %1 is not in the rest"_s.arg(name),
-                                    Cause::DamagedCatalog);
-                return false;
-            }
-            continue;
-        }
-        Error error;
-        if (!d->table(name, &error)) {
-            m_error = error;
-            return false;
-        }
-    }
-    m_d = std::move(d);
+    m_path = named;
+    m_password = password;
     return true;
+}
+
+ConnectionPrivate *Connection::current(Error *error)
+{
+    if (!m_d) {
+        *error = makeError(ErrorNumber::ConnectionClosed, u"The connection is closed"_s);
+        return nullptr;
+    }
+    if (!m_d->file.changed())
+        return m_d.get();
+    // Touched, put in place of the old one by a copy or a sync, or edited in Access: what
+    // was read of it may be stale, so it is read again. The old state stays until a new one
+    // opens, and each query tries anew.
+    Error failure;
+    std::unique_ptr<ConnectionPrivate> fresh = openDatabase(m_path, m_password, m_readAtOpen, &failure);
+    if (!fresh) {
+        *error = failure;
+        error->description = u"The database file has changed and cannot be opened again: "_s + failure.description;
+        return nullptr;
+    }
+    m_d = std::move(fresh);
+    return m_d.get();
 }
 
 void Connection::Close()
 {
     m_d.reset();
+    m_password.clear();
 }
 
 Error Connection::lastError() const

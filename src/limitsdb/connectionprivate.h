@@ -12,18 +12,23 @@
 
 namespace Adodb {
 
-// An open connection: the file, its catalog, and the tables read so far. The file is
-// checked to be unchanged before every query, so what was read from it stays true.
+// An open connection: the file, its catalog, and the tables read so far. Before every query
+// the file is checked to be unchanged, so what was read from it stays true; a changed file
+// is opened into a new one of these.
 class ConnectionPrivate
 {
 public:
     DatabaseFile file;
     Catalog catalog;
+    QHash<QString, QStringList> checkedColumns;              // by case-folded table name
     QHash<QString, std::shared_ptr<const TableData>> tables; // by case-folded name
 
     // The table, read now if no query has needed it yet; nullptr with *error when the
     // catalog has no such table or it cannot be read.
     std::shared_ptr<const TableData> table(const QString &name, Error *error);
 };
+
+// A table that cannot be read: damaged, or a page of it the disk does not give.
+Error tableFailure(const QString &name, const ReadFailure &failure);
 
 } // namespace Adodb

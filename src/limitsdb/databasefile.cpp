@@ -21,8 +21,9 @@ namespace {
 constexpr qint64 MinPages = 4;
 
 // The path itself when anything is there, else the one entry in its folder whose name
-// differs only in case; empty when there is none, or more than one.
-QString resolveCase(const QString &path)
+// differs only in case. Empty when there is none, and when there are several, whose names
+// are then in *several: neither is taken.
+QString resolveCase(const QString &path, QStringList *several)
 {
     if (RegularFile::state(path) != RegularFile::State::Missing)
         return path;
@@ -30,16 +31,17 @@ QString resolveCase(const QString &path)
     const QDir dir = info.dir();
     if (!dir.exists())
         return {};
-    QString found;
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) != 0)
-            continue;
-        if (!found.isEmpty())
-            return {}; // two candidates: neither is taken
-        found = dir.filePath(name);
-    }
-    return found;
+    QStringList found;
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names)
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            found.append(name);
+    if (found.size() == 1)
+        return dir.filePath(found.first());
+    if (found.size() > 1)
+        *several = found;
+    return {};
 }
 
 } // namespace
@@ -51,7 +53,13 @@ Error makeError(qint32 number, const QString &description, Cause cause, const QS
 
 std::optional<Error> DatabaseFile::open(const QString &named, const QString &password)
 {
-    const QString path = resolveCase(named);
+    QStringList several;
+    const QString path = resolveCase(named, &several);
+    if (!several.isEmpty())
+        return makeError(ErrorNumber::FileNotFound,
+                         u"Could not find file %1, but %2 differing only in case"_s.arg(QFileInfo(named).fileName(),
+                                                                                        several.join(u", "_s)),
+                         Cause::SeveralFiles, several.join(u", "_s));
     if (path.isEmpty())
         return makeError(ErrorNumber::FileNotFound, u"Could not find file %1"_s.arg(QFileInfo(named).fileName()),
                          Cause::NoFile);
@@ -92,8 +100,11 @@ std::optional<Error> DatabaseFile::open(const QString &named, const QString &pas
     if (header->databaseKey != 0)
         return makeError(ErrorNumber::NotADatabase, u"Unrecognized database format: encrypted database"_s,
                          Cause::Encrypted);
+    // A password given for a file without one is refused as well: no source says that Access
+    // opens such a file, and the teacher learns which of the two to mend.
     if (!PasswordDigest::matches(password, header->password))
-        return makeError(ErrorNumber::WrongPassword, u"Not a valid password"_s, Cause::WrongPassword);
+        return makeError(ErrorNumber::WrongPassword, u"Not a valid password"_s,
+                         header->password.isEmpty() ? Cause::PasswordNotSet : Cause::WrongPassword);
     return std::nullopt;
 }
 
@@ -115,15 +126,12 @@ std::optional<QByteArray> DatabaseFile::page(quint32 number) const
     return bytes;
 }
 
-std::optional<Error> DatabaseFile::changed() const
+bool DatabaseFile::changed() const
 {
     struct stat now {};
-    if (::stat(m_path.constData(), &now) != 0)
-        return makeError(ErrorNumber::FileNotFound, u"The database file is gone"_s, Cause::NoFile);
-    if (now.st_dev != m_opened.st_dev || now.st_ino != m_opened.st_ino || now.st_size != m_opened.st_size
-        || now.st_mtim.tv_sec != m_opened.st_mtim.tv_sec || now.st_mtim.tv_nsec != m_opened.st_mtim.tv_nsec)
-        return makeError(ErrorNumber::Damaged, u"The database file has changed since it was opened"_s);
-    return std::nullopt;
+    return ::stat(m_path.constData(), &now) != 0 || now.st_dev != m_opened.st_dev || now.st_ino != m_opened.st_ino
+           || now.st_size != m_opened.st_size || now.st_mtim.tv_sec != m_opened.st_mtim.tv_sec
+           || now.st_mtim.tv_nsec != m_opened.st_mtim.tv_nsec;
 }
 
 } // namespace Adodb

@@ -31,9 +31,9 @@ public:
     std::optional<QByteArray> page(quint32 number) const override;
 
     // Queries read pages of the file as they need them: a file that has since been removed,
-    // replaced or rewritten would hand them stale or foreign pages. This says whether the
-    // file at the path is still the one that was opened, unchanged.
-    std::optional<Error> changed() const;
+    // replaced or rewritten would hand them stale or foreign pages. True unless the file at
+    // the path is still the one that was opened, unchanged (same file, size and time).
+    bool changed() const;
 
 private:
     QFile m_file;

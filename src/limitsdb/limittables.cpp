@@ -126,13 +126,13 @@ QString LimitTableName(quint8 year)
     return {};
 }
 
-QStringList programTables()
+QList<Adodb::TableCheck> programTables()
 {
-    QStringList names;
+    QList<Adodb::TableCheck> tables;
     for (const QStringView table : kLimitTables)
-        names.append(table.toString());
-    names.append(u"Password"_s);
-    return names;
+        tables.append({table.toString(), {u"Disciplina"_s, u"Znamka"_s, u"Od"_s, u"Do"_s}});
+    tables.append({u"Password"_s, {u"HeslaProgram"_s}});
+    return tables;
 }
 
 QString performanceText(double value)
@@ -206,17 +206,20 @@ std::unique_ptr<Adodb::Recordset> FindPassword(Adodb::Connection &conn, QString 
     return rs;
 }
 
-PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QString &typed)
+PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QString &typed, Adodb::Error *error)
 {
     const std::unique_ptr<Adodb::Recordset> passwords = FindPassword(conn, lastSql);
-    if (passwords->State() != Adodb::adStateOpen)
-        return PasswordCheck::Unreadable;
+    if (passwords->State() != Adodb::adStateOpen) {
+        report(error, passwords->lastError());
+        return passwords->lastError().number == Adodb::ErrorNumber::NoSuchTable ? PasswordCheck::NoTable
+                                                                               : PasswordCheck::Unreadable;
+    }
     // Stored capitals can never match: the typed text is compared lower-cased.
     const QString lowered = typed.toLower();
     for (; !passwords->Eof(); passwords->MoveNext()) {
         const std::optional<QVariant> stored = passwords->Fields(u"HeslaProgram"_s);
         if (!stored)
-            return PasswordCheck::Unreadable; // the table has no such column
+            return PasswordCheck::NoTable; // the table has no such column
         if (!stored->isNull() && stored->toString() == lowered)
             return PasswordCheck::Accepted;
     }

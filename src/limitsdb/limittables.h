@@ -20,8 +20,9 @@ QString DisciplineCode(const QString &title);
 QString DisciplineTitle(const QString &code);
 // The limit table of year 5 to 9; the empty text for any other year.
 QString LimitTableName(quint8 year);
-// The tables the program reads: the five limit tables and Password.
-QStringList programTables();
+// The tables the program reads, the five limit tables and Password, with the columns it
+// reads of them.
+QList<Adodb::TableCheck> programTables();
 // A performance as a query writes it: at most 15 significant digits, no grouping, no
 // trailing zeros, "." as the decimal separator in every locale.
 QString performanceText(double value);
@@ -40,13 +41,16 @@ std::unique_ptr<Adodb::Recordset> FindPassword(Adodb::Connection &conn, QString 
 enum class PasswordCheck {
     Accepted,   // a row holds the typed password
     Wrong,      // no row does, also when the table has no rows
-    Unreadable, // the table Password or its column HeslaProgram cannot be read
+    NoTable,    // the database has no table Password, or it no column HeslaProgram
+    Unreadable, // the database cannot be read (say, it changed and cannot be opened again)
 };
 
 // Whether the typed password stands in the table Password: a fresh query through
 // FindPassword, then every row in turn until one's HeslaProgram equals the typed text
 // lower-cased (accented capitals included), character for character; a null matches nothing.
-PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QString &typed);
+// When it is Unreadable, *error says why.
+PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QString &typed,
+                            Adodb::Error *error = nullptr);
 
 // The four columns of the limit table of `year` as the limits window shows them, from row
 // skip + 1 on: one line per row, each ending in CR LF; the discipline through its title,

@@ -299,10 +299,14 @@ std::optional<Filter> Filter::bind(const QList<Condition> &conditions, const Tab
     return filter;
 }
 
-bool Filter::matches(const QVariantList &row) const
+bool Filter::matches(const QVariantList &row, QString *unreadable) const
 {
     for (const Bound &b : m_conditions) {
         const QVariant &value = row.at(b.position);
+        if (value.metaType() == QMetaType::fromType<FieldFailure>()) {
+            *unreadable = value.value<FieldFailure>().why;
+            return false;
+        }
         if (value.isNull())
             return false;
         int order = 0;

@@ -43,7 +43,8 @@ public:
     static std::optional<Filter> bind(const QList<Condition> &conditions, const TableData &table, Error *error);
 
     // Whether the row meets every condition, as Access decides it: a NULL field meets none.
-    bool matches(const QVariantList &row) const;
+    // False with the reason in *unreadable when a field a condition needs cannot be read.
+    bool matches(const QVariantList &row, QString *unreadable) const;
 
 private:
     struct Bound

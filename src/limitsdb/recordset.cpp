@@ -23,15 +23,10 @@ bool Recordset::Open(const QString &source, Connection &activeConnection, int cu
         return false;
     }
     m_error = {};
-    if (activeConnection.State() != adStateOpen) {
-        m_error = makeError(ErrorNumber::ConnectionClosed, u"The connection is closed"_s);
+    ConnectionPrivate *const current = activeConnection.current(&m_error);
+    if (!current)
         return false;
-    }
-    ConnectionPrivate &connection = *activeConnection.m_d;
-    if (const std::optional<Error> fault = connection.file.changed()) {
-        m_error = *fault;
-        return false;
-    }
+    ConnectionPrivate &connection = *current;
     QString why;
     const std::optional<Query> query = parseQuery(source, &why);
     if (!query) {
@@ -49,10 +44,18 @@ bool Recordset::Open(const QString &source, Connection &activeConnection, int cu
         m_rows = table->rows;
     } else {
         m_rows.clear();
-        for (const QVariantList &row : table->rows)
-            if (filter->matches(row))
+        for (const QVariantList &row : table->rows) {
+            QString unreadable;
+            if (filter->matches(row, &unreadable)) {
                 m_rows.append(row);
+            } else if (!unreadable.isEmpty()) {
+                m_rows.clear();
+                m_error = tableFailure(table->name, {unreadable});
+                return false;
+            }
+        }
     }
+    m_table = table->name;
     m_columns = table->columns;
     m_position = 0;
     m_state = adStateOpen;
@@ -97,7 +100,12 @@ std::optional<QVariant> Recordset::Fields(int position) const
 {
     if (Eof() || position < 0 || position >= m_columns.size())
         return std::nullopt;
-    return m_rows.at(m_position).at(position);
+    const QVariant &value = m_rows.at(m_position).at(position);
+    if (value.metaType() == QMetaType::fromType<FieldFailure>()) {
+        m_error = tableFailure(m_table, {value.value<FieldFailure>().why});
+        return QVariant();
+    }
+    return value;
 }
 
 } // namespace Adodb

@@ -23,7 +23,6 @@ using Jet4::fail;
 constexpr int MaxDefinitionPages = 64;
 constexpr int MaxMoveHops = 8;
 
-
 QString place(quint32 pointer)
 {
     return u"page %1, row %2"_s.arg(Jet4::pageOf(pointer)).arg(Jet4::rowOf(pointer));
@@ -234,7 +233,9 @@ private:
     }
 
     // A Memo or OLE value: in the row itself, in one row elsewhere, or in a chain of rows
-    // each starting with a pointer to the next.
+    // each starting with a pointer to the next. A row that holds a long value belongs to
+    // that value alone: reaching one a second time in the scan, in the same chain or from
+    // another value, is damage. So no scan reads more of them than the file holds.
     std::optional<QByteArray> longValue(QByteArrayView field, QString *why)
     {
         const std::optional<Jet4::LongValue> lv = Jet4::decodeLongValue(field);
@@ -246,13 +247,17 @@ private:
             return lv->inlineData.toByteArray();
         QByteArray data;
         quint32 next = lv->pointer;
-        QSet<quint32> seen;
         while (quint32(data.size()) < lv->length) {
-            if (next == 0 || seen.contains(next)) {
+            if (next == 0) {
                 fail(why, u"its rows end too early"_s);
                 return std::nullopt;
             }
-            seen.insert(next);
+            if (m_longValueRows.contains(next)) {
+                fail(why, u"its row at %1 is reached a second time: the rows run in a loop, or two values "
+                          "share them"_s.arg(place(next)));
+                return std::nullopt;
+            }
+            m_longValueRows.insert(next);
             const std::optional<QByteArray> row = rowAt(next, nullptr, why);
             if (!row)
                 return std::nullopt;
@@ -279,6 +284,7 @@ private:
     Jet4::TableDef m_def;
     bool m_unreadable = false;
     bool m_passedOver = false;
+    QSet<quint32> m_longValueRows; // the rows of long values read in this scan
 };
 
 namespace {
@@ -342,7 +348,8 @@ std::optional<Catalog> TableReader::readCatalog(ReadFailure *failure)
     return catalog;
 }
 
-std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, ReadFailure *failure)
+std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, const QStringList &checkedColumns,
+                                               ReadFailure *failure)
 {
     TableScan scan(m_source, m_pages);
     if (entry.ambiguous)
@@ -354,9 +361,11 @@ std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, ReadF
     const Jet4::TableDef &def = scan.def();
     TableData table;
     table.name = entry.name;
+    QList<bool> checked;
     for (const Jet4::ColumnDef &c : def.columns) {
         table.columns.append(c.name);
         table.types.append(c.type);
+        checked.append(checkedColumns.contains(c.name, Qt::CaseInsensitive));
     }
     const bool read = scan.forEachRow(
         [&](const QByteArray &bytes, quint32 at) {
@@ -365,11 +374,11 @@ std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, ReadF
                 return false;
             QVariantList values;
             values.reserve(def.columns.size());
-            for (const Jet4::ColumnDef &c : def.columns) {
-                std::optional<QVariant> v = scan.value(row, c, why);
-                if (!v)
-                    return fail(why, u"the row at %1: "_s.arg(place(at)) + (why ? *why : QString()));
-                values.append(std::move(*v));
+            for (qsizetype i = 0; i < def.columns.size(); ++i) {
+                std::optional<QVariant> v = scan.value(row, def.columns[i], why);
+                if (!v && checked[i])
+                    return fail(why, u"the row at %1: "_s.arg(place(at)) + *why);
+                values.append(v ? std::move(*v) : QVariant::fromValue(FieldFailure{u"the row at %1: "_s.arg(place(at)) + *why}));
             }
             table.rows.append(std::move(values));
             return true;

@@ -21,6 +21,13 @@ public:
     virtual std::optional<QByteArray> page(quint32 number) const = 0;
 };
 
+// A value the reader could not take from its row, with the reason, in place of the value
+// of a column the reading of the table does not check.
+struct FieldFailure
+{
+    QString why;
+};
+
 // A table as a query sees it: its columns in the order Access shows them, and every live
 // row once, in the order of the pages and of the rows on them (a moved row where its
 // original stands).
@@ -66,8 +73,11 @@ public:
 
     std::optional<Catalog> readCatalog(ReadFailure *failure);
     // The whole table. A user table whose live rows do not add up to the count its
-    // definition records has lost rows; system tables keep no exact count.
-    std::optional<TableData> readTable(const CatalogEntry &entry, ReadFailure *failure);
+    // definition records has lost rows; system tables keep no exact count. Every value of
+    // the checked columns (names in any case) must be read; a value of another column that
+    // cannot be is a FieldFailure in its place, and only a caller that asks for it learns so.
+    std::optional<TableData> readTable(const CatalogEntry &entry, const QStringList &checkedColumns,
+                                       ReadFailure *failure);
 
 private:
     const PageSource &m_source;
@@ -75,3 +85,5 @@ private:
 };
 
 } // namespace Adodb
+
+Q_DECLARE_METATYPE(Adodb::FieldFailure)

@@ -11,9 +11,13 @@ ClsEdit::ClsEdit(ClsDBaza &dbaza)
 
 ClsEdit::~ClsEdit() = default;
 
-LimitsDb::PasswordCheck ClsEdit::CheckPassword(const QString &typed)
+LimitsDb::PasswordCheck ClsEdit::CheckPassword(const QString &typed, QString *detail)
 {
-    return LimitsDb::CheckPassword(m_dbaza.Conn, LastSql, typed);
+    Adodb::Error error;
+    const LimitsDb::PasswordCheck check = LimitsDb::CheckPassword(m_dbaza.Conn, LastSql, typed, &error);
+    if (check == LimitsDb::PasswordCheck::Unreadable && detail)
+        *detail = m_dbaza.DetailOf(error);
+    return check;
 }
 
 std::optional<quint8> ClsEdit::LookupMark(const QString &discipline, double performance, const QString &year)

@@ -24,8 +24,9 @@ public:
     QString LastSql;
     QString LastFileName;
 
-    // Whether the typed password stands in the table Password of DBaza's database.
-    LimitsDb::PasswordCheck CheckPassword(const QString &typed);
+    // Whether the typed password stands in the table Password of DBaza's database; when
+    // the database cannot be read, *detail says why in the teacher's words.
+    LimitsDb::PasswordCheck CheckPassword(const QString &typed, QString *detail = nullptr);
 
     // The mark for a performance in the limit table of the year; nullopt when the
     // lookup failed (no such table, a query error).

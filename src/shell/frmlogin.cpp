@@ -46,15 +46,19 @@ FrmLogin::~FrmLogin() = default;
 
 void FrmLogin::checkPassword()
 {
-    switch (m_edit.CheckPassword(m_ui->txtPassword->text())) {
+    QString detail;
+    switch (m_edit.CheckPassword(m_ui->txtPassword->text(), &detail)) {
     case LimitsDb::PasswordCheck::Accepted:
         // The typed text stays in the hidden box.
         hide();
         emit passwordAccepted();
         return;
-    case LimitsDb::PasswordCheck::Unreadable:
-        // Without a readable password table nobody could ever get in; say so.
+    case LimitsDb::PasswordCheck::NoTable:
+        // Without a password table nobody could ever get in; say so.
         MessageBoxes::show({MsgKind::Error, TextNo::PasswordUncheckable, TextNo::TitleError}, this);
+        return;
+    case LimitsDb::PasswordCheck::Unreadable:
+        MessageBoxes::show({MsgKind::Error, TextNo::PasswordDatabaseUnreadable, TextNo::TitleError, detail}, this);
         return;
     case LimitsDb::PasswordCheck::Wrong:
         MessageBoxes::show({MsgKind::Error, TextNo::WrongPassword, TextNo::TitleWarning}, this);

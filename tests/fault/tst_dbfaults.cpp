@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDateTime>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -21,9 +22,11 @@
 
 using namespace Qt::StringLiterals;
 
-// The database file changes under the running program: every query after that fails
-// cleanly (message 196 for the evaluation, the limits window's own message), and nothing
-// crashes, whatever the engine would find in the file now.
+// The database file changes under the running program. The next query opens it again: a
+// file touched or put in place by a copy holds what it held, a sound database put in its
+// place gives its own answers, as Access would; one that cannot be opened fails every
+// query cleanly (message 196 for the evaluation, the limits window's own message), and
+// nothing crashes, whatever the engine would find in the file now.
 class TestDbFaults final : public QObject
 {
     Q_OBJECT
@@ -31,8 +34,8 @@ class TestDbFaults final : public QObject
 private slots:
     void init();
     void cleanup();
-    void changedDatabaseFailsQueries_data();
-    void changedDatabaseFailsQueries();
+    void changedDatabase_data();
+    void changedDatabase();
     void damagedRowsDoNotOpen_data();
     void damagedRowsDoNotOpen();
     void rowsLackingAColumn();
@@ -48,7 +51,37 @@ private:
 
 namespace {
 
-enum class Change { Removed, ReplacedByGarbage, GarbageInPlace, DataPagesGarbage, CutShort, Emptied };
+enum class Change {
+    Touched,
+    ReplacedByCopy,
+    ReplacedByOtherDatabase,
+    Removed,
+    ReplacedByGarbage,
+    GarbageInPlace,
+    DataPagesGarbage,
+    CutShort,
+    Emptied,
+};
+
+// Another sound database, in which the performance of the tests earns mark 4.
+QByteArray otherDatabase()
+{
+    MdbWriter::Database db;
+    db.tables = {MdbWriter::limitTable(u"LimityPiataci"_s, {{u"60"_s, 4, 0.0, 12.0}}),
+                 MdbWriter::passwordTable({{u"telocvik"_s}})};
+    db.password = ProgramFolder::databasePassword;
+    return MdbWriter::databaseImage(db);
+}
+
+// Puts the bytes in place of the file as a copy or a sync client does: a new file renamed
+// over the old one.
+bool putInPlace(const QString &path, const QByteArray &bytes)
+{
+    const QString fresh = path + u".new"_s;
+    QFile file(fresh);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && (file.close(), true)
+           && std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0;
+}
 
 QByteArray garbage(qint64 size)
 {
@@ -74,14 +107,21 @@ bool apply(Change change, const QString &path)
     constexpr qint64 Page = 4096;
     const qint64 size = QFileInfo(path).size();
     switch (change) {
+    case Change::Touched: {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite)
+               && file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    }
+    case Change::ReplacedByCopy: {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && putInPlace(path, file.readAll());
+    }
+    case Change::ReplacedByOtherDatabase:
+        return putInPlace(path, otherDatabase());
     case Change::Removed:
         return QFile::remove(path);
-    case Change::ReplacedByGarbage: {
-        const QString fresh = path + u".new"_s;
-        QFile file(fresh);
-        return file.open(QIODevice::WriteOnly) && file.write(garbage(size)) == size && (file.close(), true)
-            && std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0;
-    }
+    case Change::ReplacedByGarbage:
+        return putInPlace(path, garbage(size));
     case Change::GarbageInPlace:
         return overwrite(path, 0, garbage(size));
     case Change::DataPagesGarbage:
@@ -159,20 +199,25 @@ void TestDbFaults::openLimits()
     item->trigger();
 }
 
-void TestDbFaults::changedDatabaseFailsQueries_data()
+void TestDbFaults::changedDatabase_data()
 {
     QTest::addColumn<Change>("change");
-    QTest::newRow("file removed") << Change::Removed;
-    QTest::newRow("file replaced by garbage") << Change::ReplacedByGarbage;
-    QTest::newRow("garbage written over the open file") << Change::GarbageInPlace;
-    QTest::newRow("garbage over the data pages, header kept") << Change::DataPagesGarbage;
-    QTest::newRow("file cut short") << Change::CutShort;
-    QTest::newRow("file emptied") << Change::Emptied;
+    QTest::addColumn<QString>("mark"); // what the lookup gives afterwards; empty: it fails
+    QTest::newRow("file touched") << Change::Touched << u"2"_s;
+    QTest::newRow("file replaced by a copy of itself") << Change::ReplacedByCopy << u"2"_s;
+    QTest::newRow("file replaced by another sound database") << Change::ReplacedByOtherDatabase << u"4"_s;
+    QTest::newRow("file removed") << Change::Removed << QString();
+    QTest::newRow("file replaced by garbage") << Change::ReplacedByGarbage << QString();
+    QTest::newRow("garbage written over the open file") << Change::GarbageInPlace << QString();
+    QTest::newRow("garbage over the data pages, header kept") << Change::DataPagesGarbage << QString();
+    QTest::newRow("file cut short") << Change::CutShort << QString();
+    QTest::newRow("file emptied") << Change::Emptied << QString();
 }
 
-void TestDbFaults::changedDatabaseFailsQueries()
+void TestDbFaults::changedDatabase()
 {
     QFETCH(Change, change);
+    QFETCH(QString, mark);
 
     // The sound file first: the lookup finds mark 2, the limits window shows the table.
     evaluate();
@@ -185,6 +230,13 @@ void TestDbFaults::changedDatabaseFailsQueries()
     QTest::qSleep(20);
     QVERIFY(apply(change, m_folder->dir.filePath(u"morenda.mdb"_s)));
 
+    if (!mark.isEmpty()) {
+        evaluate();
+        QCOMPARE(m_session->frmMain()->sheet().txtAtlResult[0], mark);
+        openLimits();
+        QCOMPARE(m_shown, QList<int>{});
+        return;
+    }
     evaluate();
     QCOMPARE(m_shown, QList<int>{196});
     openLimits();

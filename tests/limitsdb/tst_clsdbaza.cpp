@@ -238,22 +238,30 @@ void TestClsDBaza::caseVariantOfTheName_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("capitalised") << QStringList{u"Morenda.mdb"_s} << true;
-    QTest::newRow("upper case") << QStringList{u"MORENDA.MDB"_s} << true;
-    QTest::newRow("two variants: neither is taken") << QStringList{u"Morenda.mdb"_s, u"MORENDA.MDB"_s} << false;
-    QTest::newRow("other name") << QStringList{u"morenda2.mdb"_s} << false;
+    QTest::addColumn<QString>("detail"); // @FOLDER@: the program folder
+    QTest::newRow("capitalised") << QStringList{u"Morenda.mdb"_s} << true << QString();
+    QTest::newRow("upper case") << QStringList{u"MORENDA.MDB"_s} << true << QString();
+    QTest::newRow("two variants: neither is taken")
+        << QStringList{u"Morenda.mdb"_s, u"MORENDA.MDB"_s} << false
+        << LoadText(TextNo::DetailSeveralDatabases).arg(u"MORENDA.MDB, Morenda.mdb"_s);
+    QTest::newRow("two variants beside the exact name: it is taken")
+        << QStringList{u"Morenda.mdb"_s, u"MORENDA.MDB"_s, u"morenda.mdb"_s} << true << QString();
+    QTest::newRow("other name") << QStringList{u"morenda2.mdb"_s} << false
+                                << LoadText(TextNo::DetailNoDatabase).arg(u"@FOLDER@"_s);
 }
 
 void TestClsDBaza::caseVariantOfTheName()
 {
     QFETCH(QStringList, names);
     QFETCH(bool, opens);
+    QFETCH(QString, detail);
     QTemporaryDir dir;
     for (const QString &name : std::as_const(names))
         QVERIFY(MdbWriter::writeDatabase(soundDatabase(), dir.filePath(name)));
     ClsDBaza db(dir.path(), DbSettings{u"admin"_s, kPassword});
     QCOMPARE(db.Connect(), opens);
     QCOMPARE(db.IsConnected(), opens);
+    QCOMPARE(db.FailureDetail(), detail.replace(u"@FOLDER@"_s, dir.path()));
 }
 
 void TestClsDBaza::unprotectedFileWithoutPassword()
@@ -265,6 +273,13 @@ void TestClsDBaza::unprotectedFileWithoutPassword()
     ClsDBaza wrongUser(dir.path(), DbSettings{u"ucitel"_s, QString()});
     QVERIFY(!wrongUser.Connect());
     QCOMPARE(wrongUser.Conn.lastError().number, Adodb::ErrorNumber::WrongAccount);
+    // A password in the settings for a file without one is refused, and says which it is.
+    for (const QString &setting : {kPassword, PasswordDigest::make(kPassword)}) {
+        ClsDBaza withPassword(dir.path(), DbSettings{u"admin"_s, setting});
+        QVERIFY(!withPassword.Connect());
+        QCOMPARE(withPassword.Conn.lastError().number, Adodb::ErrorNumber::WrongPassword);
+        QCOMPARE(withPassword.FailureDetail(), LoadText(TextNo::DetailPasswordNotSet));
+    }
 }
 
 void TestClsDBaza::reopenManyTimes()

@@ -3,6 +3,7 @@
 // usage maps listing pages the file does not have, chains of long values that loop or end
 // too early, a lost page of the catalog. Each refuses the connect, or fails the one field or
 // query it touches, with the cause that names what is damaged, and does so at once.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
@@ -114,6 +115,25 @@ public:
     {
         return Jet4::rowPointer(pagesOwnedBy(definitionOf(table)).first(), row);
     }
+    // Where the value of a column of a row starts on the row's page.
+    int fieldAt(quint32 pointer, const QString &table, const QString &column) const
+    {
+        const Jet4::TableDef def = definition(table);
+        const Jet4::ColumnDef c = *std::find_if(def.columns.cbegin(), def.columns.cend(),
+                                                [&](const Jet4::ColumnDef &d) { return d.name == column; });
+        const Jet4::RowSlot s = slot(pointer);
+        const QByteArrayView bytes = page(Jet4::pageOf(pointer)).sliced(s.start, s.end - s.start);
+        Jet4::RowView row;
+        QByteArrayView field;
+        if (!row.parse(bytes, def.columns) || row.field(c, &field) != Jet4::RowView::Field::Value)
+            qFatal("no value in column %s", qPrintable(column));
+        return s.start + int(field.data() - bytes.data());
+    }
+    // The row a long value kept in other rows starts in.
+    quint32 longValueRow(quint32 pointer, const QString &table, const QString &column) const
+    {
+        return Jet4::get32(page(Jet4::pageOf(pointer)), fieldAt(pointer, table, column) + 4);
+    }
 
 private:
     QByteArray m_bytes;
@@ -143,6 +163,58 @@ Table passwords()
     return MdbWriter::passwordTable({{u"telocvik"_s}});
 }
 
+// Memos as long as this are kept in a chain of two rows of long values.
+QString chained(const QString &text)
+{
+    return text.repeated(6000 / text.size());
+}
+
+// The limit table with a teacher's memo column: a short memo in its row, then two long ones.
+Table limitsWithMemo()
+{
+    Table t = MdbWriter::limitTable(Limits, {{u"60"_s, 1, 0.0, 9.5, u"krátka"_s},
+                                             {u"60"_s, 2, 9.6, 10.5, chained(u"Meria sa ručne. "_s)},
+                                             {u"60"_s, 3, 10.6, 11.5, chained(u"Dva pokusy. "_s)}});
+    t.columns.append({u"Poznamka"_s, ColumnType::Memo});
+    return t;
+}
+
+// The limit table with its discipline codes as memos, the second one a long one.
+Table limitsWithMemoCodes()
+{
+    Table t = limits();
+    t.columns[0].type = ColumnType::Memo;
+    t.rows[1][0] = u"60"_s + QString(5000, u' '); // blanks at the end do not count
+    return t;
+}
+
+// The faults of a chain of long values, in the chain of column `column` of row 1.
+enum class Chain { Loops, EndsEarly, PageLost, SharedWithRow2 };
+
+Patch breakChain(Chain fault, const QString &column)
+{
+    return [fault, column](Image &i) {
+        const quint32 row1 = i.rowOfTable(Limits, 1);
+        const quint32 first = i.longValueRow(row1, Limits, column);
+        switch (fault) {
+        case Chain::Loops:
+            i.putPointer(Jet4::pageOf(first), i.rowStart(first), first);
+            break;
+        case Chain::EndsEarly:
+            i.put32(Jet4::pageOf(first), i.rowStart(first), 0);
+            break;
+        case Chain::PageLost:
+            i.put8(Jet4::pageOf(first), 0, 0);
+            break;
+        case Chain::SharedWithRow2: {
+            const quint32 row2 = i.rowOfTable(Limits, 2);
+            i.putPointer(Jet4::pageOf(row2), i.fieldAt(row2, Limits, column) + 4, first);
+            break;
+        }
+        }
+    };
+}
+
 // Writes the database, patches the image and puts it in a program folder.
 bool writeDamaged(ProgramFolder &folder, const MdbWriter::Database &db, const Patch &patch)
 {
@@ -160,6 +232,8 @@ bool writeDamaged(ProgramFolder &folder, const MdbWriter::Database &db, const Pa
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(Chain)
+Q_DECLARE_METATYPE(Adodb::Cause)
 
 class TestDamagedFiles final : public QObject
 {
@@ -168,10 +242,15 @@ class TestDamagedFiles final : public QObject
 private slots:
     void refusedAtConnect_data();
     void refusedAtConnect();
+    void uncheckedFieldFailsAlone_data();
+    void uncheckedFieldFailsAlone();
+    void changedFileOpenedAgain_data();
+    void changedFileOpenedAgain();
     void lostCatalogPage_data();
     void lostCatalogPage();
     void pageTheDiskDoesNotGive_data();
     void pageTheDiskDoesNotGive();
+    void writeFuzzSeeds();
 };
 
 void TestDamagedFiles::refusedAtConnect_data()
@@ -232,6 +311,12 @@ void TestDamagedFiles::refusedAtConnect_data()
             i.put8(Jet4::pageOf(map), s.end - 1, 0x80);
         },
         table, u"past the end of the file"_s};
+    QTest::newRow("long value of a checked column in a loop")
+        << Damage{{limitsWithMemoCodes(), passwords()}, breakChain(Chain::Loops, u"Disciplina"_s), table,
+                  u"column Disciplina cannot be read: its row at page"_s};
+    QTest::newRow("long value of a checked column ending too early")
+        << Damage{{limitsWithMemoCodes(), passwords()}, breakChain(Chain::EndsEarly, u"Disciplina"_s), table,
+                  u"its rows end too early"_s};
 }
 
 void TestDamagedFiles::refusedAtConnect()
@@ -257,6 +342,119 @@ void TestDamagedFiles::refusedAtConnect()
     } else {
         QCOMPARE(db.FailureDetail(), LoadText(TextNo::DetailDamagedCatalog));
     }
+}
+
+// A teacher's memo column in a limit table, its long values damaged: the program's lookups
+// and its window work, and only the damaged field, or a condition on its column, fails.
+void TestDamagedFiles::uncheckedFieldFailsAlone_data()
+{
+    QTest::addColumn<Chain>("fault");
+    QTest::addColumn<int>("damagedRow");
+    QTest::newRow("chain in a loop") << Chain::Loops << 1;
+    QTest::newRow("chain ending too early") << Chain::EndsEarly << 1;
+    QTest::newRow("page of long values lost") << Chain::PageLost << 1;
+    QTest::newRow("chain shared by two values") << Chain::SharedWithRow2 << 2;
+}
+
+void TestDamagedFiles::uncheckedFieldFailsAlone()
+{
+    QFETCH(Chain, fault);
+    QFETCH(int, damagedRow);
+    const Table table = limitsWithMemo();
+    ProgramFolder folder;
+    MdbWriter::Database content;
+    content.tables = {table, passwords()};
+    QVERIFY(writeDamaged(folder, content, breakChain(fault, u"Poznamka"_s)));
+
+    ClsDBaza db(folder.path(), DbSettings::load(folder.path()));
+    QVERIFY2(db.Connect(), qPrintable(db.Conn.lastError().description));
+    QString sql;
+    QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql), std::optional<quint8>(2));
+    const std::optional<std::array<QString, 4>> shown = LimitsDb::limitColumns(db.Conn, 5, 0, sql);
+    QVERIFY(shown);
+    QCOMPARE(shown->at(1), u"1\r\n2\r\n3\r\n"_s);
+
+    Adodb::Recordset rs;
+    QVERIFY(rs.Open(u"SELECT * FROM LimityPiataci WHERE Disciplina = '60'"_s, db.Conn));
+    for (int r = 0; !rs.Eof(); rs.MoveNext(), ++r) {
+        const std::optional<QVariant> memo = rs.Fields(u"Poznamka"_s);
+        QVERIFY(memo);
+        if (r == damagedRow) {
+            QVERIFY(memo->isNull());
+            QCOMPARE(rs.lastError().cause, Adodb::Cause::DamagedTable);
+            QCOMPARE(rs.lastError().object, Limits);
+            QVERIFY2(rs.lastError().description.contains(u"column Poznamka"_s), qPrintable(rs.lastError().description));
+        } else {
+            QCOMPARE(memo->toString(), table.rows[r][4].toString());
+        }
+    }
+    Adodb::Recordset condition;
+    QVERIFY(!condition.Open(u"SELECT * FROM LimityPiataci WHERE Poznamka > 'a'"_s, db.Conn));
+    QCOMPARE(condition.lastError().cause, Adodb::Cause::DamagedTable);
+}
+
+// The file changes while the connection is open: the next query opens it again and fails,
+// when that fails, with the cause of the new file; put back, it answers again.
+void TestDamagedFiles::changedFileOpenedAgain_data()
+{
+    QTest::addColumn<QByteArray>("replacement"); // null: the file is removed
+    QTest::addColumn<Adodb::Cause>("cause");
+    MdbWriter::Database sound;
+    sound.tables = {limits(), passwords()};
+    sound.password = ProgramFolder::databasePassword;
+    Image damaged(MdbWriter::databaseImage(sound));
+    damaged.put16(damaged.definitionOf(Limits), 45, 256);
+    MdbWriter::Database otherPassword = sound;
+    otherPassword.password = u"ine"_s;
+
+    QTest::newRow("removed") << QByteArray() << Adodb::Cause::NoFile;
+    QTest::newRow("replaced by a text") << QByteArray("Disciplina;Znamka\n").repeated(2000) << Adodb::Cause::NotJet4;
+    QTest::newRow("replaced by a database with another password") << MdbWriter::databaseImage(otherPassword)
+                                                                  << Adodb::Cause::WrongPassword;
+    QTest::newRow("replaced by a damaged limit table") << damaged.bytes() << Adodb::Cause::DamagedTable;
+}
+
+void TestDamagedFiles::changedFileOpenedAgain()
+{
+    QFETCH(QByteArray, replacement);
+    QFETCH(Adodb::Cause, cause);
+    ProgramFolder folder;
+    QVERIFY(folder.write({limits(), passwords()}));
+    const QString path = folder.dir.filePath(u"morenda.mdb"_s);
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray sound = original.readAll();
+    original.close();
+    ClsDBaza db(folder.path(), DbSettings::load(folder.path()));
+    QVERIFY(db.Connect());
+
+    const auto lookup = [&db](Adodb::Error *error) {
+        QString sql;
+        return LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql, error);
+    };
+    const auto replace = [&path](const QByteArray &bytes) {
+        QFile::remove(path);
+        if (bytes.isNull())
+            return true;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    // File times keep the kernel's tick: a file of the same size in the same place within
+    // the tick of the open could look unchanged.
+    QTest::qSleep(20);
+    QVERIFY(replace(replacement));
+    QElapsedTimer clock;
+    clock.start();
+    Adodb::Error error;
+    QCOMPARE(lookup(&error), std::nullopt);
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(error.cause, cause);
+    QVERIFY2(error.description.startsWith(u"The database file has changed and cannot be opened again"_s),
+             qPrintable(error.description));
+    QVERIFY(db.IsConnected());
+
+    QVERIFY(replace(sound));
+    QCOMPARE(lookup(&error), std::optional<quint8>(2));
 }
 
 // A catalog over several pages, the program's tables on the first: losing a page of other
@@ -358,9 +556,42 @@ void TestDamagedFiles::pageTheDiskDoesNotGive()
         return;
     }
     QVERIFY(catalog);
-    QVERIFY(!reader.readTable(catalog->tables.value(Limits.toCaseFolded()), &failure));
+    QVERIFY(!reader.readTable(catalog->tables.value(Limits.toCaseFolded()), {}, &failure));
     QVERIFY2(failure.unreadable, qPrintable(failure.why));
-    QVERIFY(reader.readTable(catalog->tables.value(u"password"_s), &failure));
+    QVERIFY(reader.readTable(catalog->tables.value(u"password"_s), {}, &failure));
+}
+
+// Not a test: with MORENDA_WRITE_FUZZ_SEEDS=<folder> it writes a few of the damaged files,
+// without a database password, as seeds for the fuzz target of .mdb files.
+void TestDamagedFiles::writeFuzzSeeds()
+{
+    const QString folder = qEnvironmentVariable("MORENDA_WRITE_FUZZ_SEEDS");
+    if (folder.isEmpty())
+        QSKIP("MORENDA_WRITE_FUZZ_SEEDS is not set");
+    const auto seed = [&folder](const QString &name, const QList<Table> &tables, const Patch &patch) {
+        MdbWriter::Database db;
+        db.tables = tables;
+        Image image(MdbWriter::databaseImage(db));
+        patch(image);
+        QFile file(QDir(folder).filePath(u"regression_"_s + name + u".mdb"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(image.bytes()), image.bytes().size());
+    };
+    seed(u"memo_chain_shared"_s, {limitsWithMemo(), passwords()}, breakChain(Chain::SharedWithRow2, u"Poznamka"_s));
+    seed(u"memo_chain_loop"_s, {limitsWithMemo(), passwords()}, breakChain(Chain::Loops, u"Poznamka"_s));
+    seed(u"memo_code_chain_short"_s, {limitsWithMemoCodes(), passwords()},
+         breakChain(Chain::EndsEarly, u"Disciplina"_s));
+    seed(u"moved_row_loop"_s, {limits({RowFate::Live, RowFate::Moved}), passwords()}, [](Image &i) {
+        const quint32 header = i.rowOfTable(Limits, 1);
+        const quint32 target = Jet4::movedRowTarget(i.page(Jet4::pageOf(header)), i.slot(header));
+        i.putPointer(Jet4::pageOf(target), i.rowStart(target), header);
+        i.putRowFlags(target, Jet4::DeletedRowFlag | Jet4::MovedRowFlag);
+    });
+    seed(u"rows_past_count"_s, {limits(), passwords()}, [](Image &i) { i.put32(i.definitionOf(Limits), 16, 1); });
+    seed(u"column_count_256"_s, {limits(), passwords()}, [](Image &i) { i.put16(i.definitionOf(Limits), 45, 256); });
+    seed(u"catalog_page_lost"_s, {limits(), passwords()}, [](Image &i) {
+        i.put8(i.pagesOwnedBy(Jet4::CatalogDefinitionPage).first(), 0, Jet4::IndexLeafPage);
+    });
 }
 
 QTEST_GUILESS_MAIN(TestDamagedFiles)

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,7 @@ private slots:
     void passwords();
     void unreadablePasswordTable_data();
     void unreadablePasswordTable();
+    void databaseGoneAfterTheStart();
     void escapeDoesNotLetIn();
     void endButtonAndCloseBox_data();
     void endButtonAndCloseBox();
@@ -222,6 +224,29 @@ void TestFrmLogin::unreadablePasswordTable()
     QCOMPARE(m_messages.first().kind, MsgKind::Error);
     QVERIFY(s->login->isVisible());
     QVERIFY(!LoadText(204).isEmpty());
+}
+
+// The database is removed while the login waits: the check says that the database cannot
+// be read, and why, not that it lacks the table; with the file back the password lets in.
+void TestFrmLogin::databaseGoneAfterTheStart()
+{
+    auto s = open({MdbWriter::passwordTable(passwordRows({u"telocvik"_s}))});
+    QVERIFY(s);
+    const QString path = s->folder.dir.filePath(u"morenda.mdb"_s);
+    QVERIFY(QFile::rename(path, path + u".bak"_s));
+    auto *box = s->login->findChild<QLineEdit *>(u"txtPassword"_s);
+    QTest::keyClicks(box, u"telocvik"_s);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().text, 244);
+    QCOMPARE(m_messages.first().title, 183);
+    QCOMPARE(m_messages.first().detail, LoadText(230).arg(s->folder.path()));
+    QVERIFY(s->login->isVisible());
+
+    QVERIFY(QFile::rename(path + u".bak"_s, path));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(s->login->isHidden());
 }
 
 void TestFrmLogin::escapeDoesNotLetIn()

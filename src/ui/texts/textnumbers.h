@@ -69,6 +69,10 @@ inline constexpr int DetailDamagedTable = 238;      // %1: the table
 inline constexpr int DetailDamagedCatalog = 239;
 inline constexpr int DetailSettingsNotAFile = 240;
 inline constexpr int DetailSettingsUnreadable = 241;
+inline constexpr int DetailSeveralDatabases = 242;  // %1: their names
+inline constexpr int DetailPasswordNotSet = 243;
+// Login: the database cannot be read at the check (a detail says why).
+inline constexpr int PasswordDatabaseUnreadable = 244;
 // The class overview and the report command.
 inline constexpr int OverviewCaption = 255;       // window caption, PDF title
 inline constexpr int MenuReports = 256;
