@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QProxyStyle>
 
 #include "shell/clsedit.h"
 #include "ui/buttonkeys.h"
@@ -11,6 +12,24 @@
 #include "ui/texts/textnumbers.h"
 #include "ui/texts/texttable.h"
 #include "ui_frmlogin.h"
+
+namespace {
+
+// The application's style, with the password box showing every typed character as "*"
+// (a style sheet would do the same at the cost of a style engine of its own).
+class PasswordStars final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 FrmLogin::FrmLogin(ClsEdit &edit, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -23,7 +42,9 @@ FrmLogin::FrmLogin(ClsEdit &edit, QWidget *parent)
     setWindowIcon(Pictures::windowIcon());
     m_ui->lblPass->setFont(arialFont(9.75, true));
     m_ui->txtPassword->setFont(arialFont(12, false));
-    m_ui->txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    auto *stars = new PasswordStars;
+    stars->setParent(this);
+    m_ui->txtPassword->setStyle(stars);
     m_ui->cmdPass->setFont(arialFont(9.75, true));
     m_ui->cmdEnd->setFont(arialFont(9.75, true));
 

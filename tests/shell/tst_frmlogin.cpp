@@ -105,6 +105,10 @@ void TestFrmLogin::layoutAndCaptions()
     auto *box = login.findChild<QLineEdit *>(u"txtPassword"_s);
     QCOMPARE(box->echoMode(), QLineEdit::Password);
     QVERIFY(box->text().isEmpty());
+    // Every typed character shows as "*".
+    box->setText(u"tel"_s);
+    QCOMPARE(box->displayText(), u"***"_s);
+    box->clear();
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(login.findChild<QPushButton *>(u"cmdPass"_s)->text(), LoadText(192));
     QCOMPARE(login.findChild<QPushButton *>(u"cmdEnd"_s)->text(), LoadText(170));
