@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,45 +96,64 @@ State open(QFile &file, QIODevice::OpenMode mode, const QByteArray &path)
     return State::Regular;
 }
 
-int openForAppend(const QByteArray &name, State *state, bool *created)
+Append appendLocked(const QByteArray &name, State looked, QByteArrayView bytes)
 {
-    *created = false;
-    // Looked at first, as for open(). A missing file is made by this open alone, and never
-    // through a link (O_EXCL does not follow one): a link that leads nowhere then fails the
-    // plain open below as missing. Another copy of the program may make the file in
-    // between; this one then appends to it.
-    struct stat info {};
+    Append append;
+    append.state = looked;
+    if (looked != State::Regular && looked != State::Missing)
+        return append;
+    // O_NONBLOCK leaves a regular file as it is and keeps a FIFO from blocking the open. A
+    // missing file is made by this open alone, and never through a link (O_EXCL does not
+    // follow one): a link that leads nowhere then fails the plain open below as missing.
+    // Another copy of the program may make the file in between; this one then appends to it.
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     int fd = -1;
-    if (::stat(name.constData(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) {
-            *state = State::NotRegular;
-            return -1;
-        }
-    } else if (errno != ENOENT) {
-        *state = stateOfError(errno);
-        return -1;
-    } else {
-        // O_NONBLOCK leaves a regular file as it is and keeps a FIFO from blocking the open.
-        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-        *created = fd >= 0;
+    if (looked == State::Missing) {
+        fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0666);
+        append.created = fd >= 0;
         if (fd < 0 && errno != EEXIST) {
-            *state = stateOfError(errno);
-            return -1;
+            append.state = stateOfError(errno);
+            return append;
         }
     }
     if (fd < 0)
-        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        fd = ::open(name.constData(), flags);
     if (fd < 0) {
-        *state = errno == ENXIO ? State::NotRegular : stateOfError(errno);
-        return -1;
+        // A FIFO without a reader, a folder.
+        append.state = errno == ENXIO || errno == EISDIR ? State::NotRegular : stateOfError(errno);
+        return append;
     }
+
+    const bool locked = ::flock(fd, LOCK_EX) == 0;
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        *state = State::NotRegular;
-        return -1;
+        append.state = State::NotRegular;
+        append.created = false;
+        return append;
     }
-    *state = State::Regular;
-    return fd;
+    append.fd = fd;
+    append.state = State::Regular;
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, std::size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        data += written;
+        left -= written;
+    }
+    append.written = left == 0;
+    if (!append.written) {
+        // Whatever part of the bytes reached the file goes again.
+        while (::ftruncate(fd, info.st_size) != 0 && errno == EINTR) {
+        }
+    }
+    if (locked)
+        ::flock(fd, LOCK_UN);
+    return append;
 }
 
 std::optional<QList<Entry>> entries(const QString &folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -55,10 +56,23 @@ struct Entry
 // read it, a failing disk).
 std::optional<QList<Entry>> entries(const QString &folder);
 
-// Opens nativePath for appending, one write at a time, only when it leads to a regular
-// file, creating it when it is missing (never through a link that leads nowhere). The
-// descriptor (the caller closes it), or -1 with state saying why; created tells whether
-// this open made the file.
-int openForAppend(const QByteArray &nativePath, State *state, bool *created);
+// What an append did.
+struct Append
+{
+    int fd = -1;                  // the descriptor, still open for the caller to close; -1: none
+    State state = State::Missing; // Regular when the name led to a regular file
+    bool created = false;         // whether this append made the file
+    bool written = false;         // whether all of the bytes reached the file
+};
+
+// Appends bytes to the file at nativePath in one write, only when the name leads to a
+// regular file, creating it when it is missing (never through a link that leads nowhere).
+// looked is what state() found at the name just before, so that it is not looked at twice.
+// The write is made under an exclusive lock (flock), in which the open descriptor is looked
+// at once more: whether it is a regular file, since the name may have changed hands since,
+// and its size. A write that fails part way is cut back to that size; another process that
+// appends the same way never mixes its bytes in, nor loses its own to the cut-back. The
+// lock is released before the append returns; the descriptor stays open.
+Append appendLocked(const QByteArray &nativePath, State looked, QByteArrayView bytes);
 
 } // namespace RegularFile

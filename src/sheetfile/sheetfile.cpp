@@ -9,9 +9,7 @@
 #include <charconv>
 #include <cstring>
 
-#include <cerrno>
 
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,7 +32,10 @@ bool isFileNameField(const QString &field)
     if (field == u"." || field == u"..")
         return false;
     for (const QChar c : field) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+        // The control characters (category Cc) are exactly U+0000 to U+001F and U+007F to
+        // U+009F.
+        const char16_t u = c.unicode();
+        if (u == u'/' || u == u'\\' || u < 0x20 || (u >= 0x7f && u <= 0x9f))
             return false;
     }
     return true;
@@ -83,22 +84,31 @@ const CodePageTables &codePage()
     return tables;
 }
 
-// Appends the bytes of the text in the code page; false, with nothing appended, when a
-// character has no byte there or the text holds a double quote (the format has no escape
-// for it).
-bool appendEncoded(QByteArray &out, const QString &text)
+// Writes the bytes of the text in the code page at out; the end of what it wrote, or
+// nullptr when a character has no byte there or the text holds a double quote (the format
+// has no escape for it).
+char *encodeAt(char *out, QStringView text)
 {
     const CodePageTables &tables = codePage();
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char *p = out.data() + start;
     for (const QChar c : text) {
         const quint8 byte = tables.fromUnicode[c.unicode()];
-        if ((byte == 0 && !(c.unicode() == 0 && tables.storesNul)) || byte == '"') {
-            out.truncate(start);
-            return false;
-        }
-        *p++ = char(byte);
+        if ((byte == 0 && !(c.unicode() == 0 && tables.storesNul)) || byte == '"')
+            return nullptr;
+        *out++ = char(byte);
+    }
+    return out;
+}
+
+// Appends the bytes of the text in the code page; false, with nothing appended, when the
+// text cannot be stored (encodeAt).
+bool appendEncoded(QByteArray &out, const QString &text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *end = encodeAt(out.data() + start, text);
+    if (!end) {
+        out.truncate(start);
+        return false;
     }
     return true;
 }
@@ -123,27 +133,33 @@ bool isSeparator(char c)
     return c == ',' || c == '\r' || c == '\n';
 }
 
+// Writes one record into a buffer sized once for the longest the record can be: every
+// character of a text takes one byte, every value its line end.
 class RecordWriter
 {
 public:
-    RecordWriter() { m_bytes.reserve(256); }
-
-    bool text(const QString &value)
+    explicit RecordWriter(qsizetype textCharacters)
+        : m_bytes(textCharacters + ValuesPerRecord * MaxValueBytes, Qt::Uninitialized)
+        , m_end(m_bytes.data())
     {
-        put("\"", 1);
-        if (!appendEncoded(m_bytes, value))
+    }
+
+    bool text(QStringView value)
+    {
+        *m_end++ = '"';
+        m_end = encodeAt(m_end, value);
+        if (!m_end)
             return false;
-        put("\"\r\n", 3);
+        std::memcpy(m_end, "\"\r\n", 3);
+        m_end += 3;
         return true;
     }
 
     void integer(int value)
     {
-        char digits[16];
-        char *end = std::to_chars(digits, digits + sizeof digits - 2, value).ptr;
-        *end++ = '\r';
-        *end++ = '\n';
-        put(digits, end - digits);
+        m_end = std::to_chars(m_end, m_end + MaxValueBytes - 2, value).ptr;
+        *m_end++ = '\r';
+        *m_end++ = '\n';
     }
 
     void integers(const Rows<int> &values)
@@ -152,18 +168,19 @@ public:
             integer(value);
     }
 
-    QByteArray bytes() const { return m_bytes; }
-
-private:
-    // Appends within the room reserved, without the general insertion of QByteArray.
-    void put(const char *bytes, qsizetype size)
+    QByteArray bytes()
     {
-        const qsizetype at = m_bytes.size();
-        m_bytes.resize(at + size);
-        std::memcpy(m_bytes.data() + at, bytes, std::size_t(size));
+        m_bytes.truncate(m_end - m_bytes.constData());
+        return std::move(m_bytes);
     }
 
+private:
+    // The most a value takes besides a text's characters: a whole number with its sign,
+    // or two quotes, and the line end.
+    static constexpr qsizetype MaxValueBytes = 16;
+
     QByteArray m_bytes;
+    char *m_end;
 };
 
 // A failure in the middle of a record; the read stops there.
@@ -364,12 +381,18 @@ int readBackRefusal(const QString &meno, const QString &rocnik)
     return 0;
 }
 
-EncodedRecord encodeRecord(const PupilSheet &sheet)
+namespace {
+
+// The record of the sheet, with its names already lower-cased.
+EncodedRecord encodeRecord(const PupilSheet &sheet, const QString &meno, const QString &priezvisko)
 {
-    RecordWriter w;
-    if (!w.text(sheet.txtMeno.toLower()))
+    qsizetype characters = meno.size() + priezvisko.size() + sheet.txtRocnik.size();
+    for (const QString &performance : sheet.txtAtl)
+        characters += performance.size();
+    RecordWriter w(characters);
+    if (!w.text(meno))
         return {{}, TextNo::MenoNotStorable};
-    if (!w.text(sheet.txtPriezvisko.toLower()))
+    if (!w.text(priezvisko))
         return {{}, TextNo::PriezviskoNotStorable};
     if (!w.text(sheet.txtRocnik))
         return {{}, TextNo::RocnikNotStorable};
@@ -387,36 +410,11 @@ EncodedRecord encodeRecord(const PupilSheet &sheet)
     return {w.bytes(), 0};
 }
 
-bool appendRecord(int fd, const QByteArray &record)
+} // namespace
+
+EncodedRecord encodeRecord(const PupilSheet &sheet)
 {
-    // A second copy of the program may append to the same file at the same time: the lock
-    // keeps its records out of the size taken here and out of a cut-back.
-    const bool locked = ::flock(fd, LOCK_EX) == 0;
-    bool whole = false;
-    // Without the old size no cut-back would be possible: nothing is written then.
-    if (struct stat info {}; ::fstat(fd, &info) == 0) {
-        const char *data = record.constData();
-        qsizetype left = record.size();
-        while (left > 0) {
-            const ssize_t written = ::write(fd, data, std::size_t(left));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                break;
-            data += written;
-            left -= written;
-        }
-        whole = left == 0;
-        if (!whole) {
-            // Whatever part of the record reached the file goes again, so the file keeps
-            // whole records only.
-            while (::ftruncate(fd, info.st_size) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    if (locked)
-        ::flock(fd, LOCK_UN);
-    return whole;
+    return encodeRecord(sheet, sheet.txtMeno.toLower(), sheet.txtPriezvisko.toLower());
 }
 
 ValueReader::ValueReader(QIODevice &device)
@@ -677,7 +675,10 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
         show(sink, MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning);
         return;
     }
-    const EncodedRecord record = encodeRecord(sheet);
+    // The names lower-cased once, for the record and for the file's name.
+    const QString meno = sheet.txtMeno.toLower();
+    const QString priezvisko = sheet.txtPriezvisko.toLower();
+    const EncodedRecord record = encodeRecord(sheet, meno, priezvisko);
     if (record.refusal != 0) {
         show(sink, MsgKind::Error, record.refusal, TextNo::TitleWarning);
         return;
@@ -687,23 +688,23 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
         return;
     }
 
-    const PupilFile target = pupilFile(folder, fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
+    const PupilFile target = pupilFile(folder, fileNameFor(meno, priezvisko, sheet.txtRocnik));
     lastFileName = target.path;
     // Only a regular file is ever appended to: a FIFO would block the window for good,
-    // and a device or folder would take the record without keeping it.
-    RegularFile::State state = RegularFile::State::Missing;
-    bool created = false;
-    const int fd = RegularFile::openForAppend(target.nativePath, &state, &created);
-    if (fd < 0) {
+    // and a device or folder would take the record without keeping it. A second copy of
+    // the program may append to the same file at the same time: the append's lock keeps
+    // its records whole and out of a cut-back.
+    const RegularFile::Append append = RegularFile::appendLocked(target.nativePath, target.state, record.bytes);
+    if (append.fd < 0) {
         show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
         return;
     }
-    if (!appendRecord(fd, record.bytes)) {
+    if (!append.written) {
         // A file this save created goes again, unless another copy of the program has
         // written into it meanwhile.
         struct stat info {};
-        const bool removable = created && ::fstat(fd, &info) == 0 && info.st_size == 0;
-        ::close(fd);
+        const bool removable = append.created && ::fstat(append.fd, &info) == 0 && info.st_size == 0;
+        ::close(append.fd);
         // A created file always bears the name as built, never a copied one's bytes.
         if (removable)
             QFile::remove(lastFileName);
@@ -712,7 +713,7 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
     }
     // The file stays open until the message has been closed.
     show(sink, MsgKind::Information, TextNo::Saved, TextNo::TitleMessage);
-    ::close(fd);
+    ::close(append.fd);
 }
 
 void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,

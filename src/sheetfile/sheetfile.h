@@ -52,10 +52,6 @@ struct EncodedRecord
 };
 EncodedRecord encodeRecord(const PupilSheet &sheet);
 
-// Appends the bytes to the open descriptor in one write under an exclusive lock; on a
-// failed or short write the file is cut back to its old size. Returns false on failure.
-bool appendRecord(int fd, const QByteArray &record);
-
 // One value as the reader sees it: a text (in quotes) or anything else, taken as written.
 struct Value
 {

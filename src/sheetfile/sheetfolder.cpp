@@ -68,14 +68,19 @@ PupilFile pupilFile(const QString &folder, const QString &fileName)
     const QDir dir(folder);
     const QString path = dir.filePath(fileName);
     PupilFile file{path, QFile::encodeName(path)};
-    if (RegularFile::state(file.nativePath) != RegularFile::State::Missing)
+    file.state = RegularFile::state(file.nativePath);
+    if (file.state != RegularFile::State::Missing)
         return file;
     const std::optional<QByteArray> codePageName = toCodePage(fileName);
     if (!codePageName)
         return file;
     const QByteArray copied = QFile::encodeName(dir.path()) + '/' + *codePageName;
-    if (copied != file.nativePath && RegularFile::state(copied) != RegularFile::State::Missing)
+    if (copied == file.nativePath)
+        return file;
+    if (const RegularFile::State state = RegularFile::state(copied); state != RegularFile::State::Missing) {
         file.nativePath = copied;
+        file.state = state;
+    }
     return file;
 }
 

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "platform/regularfile.h"
+
 // The sheet files of a folder as a listing sees them, before anything is opened. A name is
 // shown as UTF-8 where its bytes are UTF-8, and otherwise as Windows-1250, the code page the
 // files themselves are written in: sheet files copied from Windows by a tool that kept the
@@ -34,6 +36,7 @@ struct PupilFile
 {
     QString path;          // folder and fileName, as shown and kept in LastFileName
     QByteArray nativePath; // what to open
+    RegularFile::State state = RegularFile::State::Missing; // what nativePath led to when looked at
 };
 PupilFile pupilFile(const QString &folder, const QString &fileName);
 

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,8 @@ private slots:
     void initTestCase();
     void openByKind_data();
     void openByKind();
+    void appendLooksAgainUnderTheLock_data();
+    void appendLooksAgainUnderTheLock();
     void listing();
 
 private:
@@ -95,26 +99,61 @@ void TestRegularFile::openByKind()
         }
     }
     {
-        // The same for a descriptor opened to append; only a missing file is made by it.
-        State state = State::Unreadable;
-        bool created = true;
-        const int fd = RegularFile::openForAppend(QFile::encodeName(full), &state, &created);
-        QCOMPARE(state, append);
-        QCOMPARE(fd >= 0, append == State::Regular);
-        QCOMPARE(created, kind == State::Missing && append == State::Regular);
-        if (fd >= 0) {
-            QCOMPARE(::write(fd, "d", 1), ssize_t(1));
-            ::close(fd);
+        // The same for an append, from what a look at the name found; only a missing file is
+        // made by it.
+        const QByteArray native = QFile::encodeName(full);
+        const RegularFile::Append appended = RegularFile::appendLocked(native, RegularFile::state(native), "d");
+        QCOMPARE(appended.state, append);
+        QCOMPARE(appended.fd >= 0, append == State::Regular);
+        QCOMPARE(appended.written, append == State::Regular);
+        QCOMPARE(appended.created, kind == State::Missing && append == State::Regular);
+        if (appended.fd >= 0) {
+            // Unlocked once it has returned: another descriptor takes the lock at once.
+            const int other = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+            QVERIFY(other >= 0);
+            QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+            ::close(other);
+            ::close(appended.fd);
             QFile file(full);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), created ? QByteArray("d") : QByteArray("abcd"));
-            if (created)
+            QCOMPARE(file.readAll(), appended.created ? QByteArray("d") : QByteArray("abcd"));
+            if (appended.created)
                 QVERIFY(QFile::remove(full));
             else
                 QVERIFY(QFile::resize(full, 3));
         }
     }
     QVERIFY2(timer.elapsed() < 1000, "opening must never block");
+    QVERIFY(!QFile::exists(m_dir.filePath(u"gone.txt"_s)));
+}
+
+void TestRegularFile::appendLooksAgainUnderTheLock_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<State>("result");
+    // Each name was a regular file when it was looked at and has changed hands since.
+    QTest::newRow("now a fifo with a reader") << u"fifo.txt"_s << State::NotRegular;
+    QTest::newRow("now a device") << u"/dev/null"_s << State::NotRegular;
+    QTest::newRow("now a folder") << u"folder.txt"_s << State::NotRegular;
+    QTest::newRow("now a link that leads nowhere") << u"dangling.txt"_s << State::Missing;
+}
+
+void TestRegularFile::appendLooksAgainUnderTheLock()
+{
+    QFETCH(QString, path);
+    QFETCH(State, result);
+    const QString full = path.startsWith(u'/') ? path : m_dir.filePath(path);
+    const QByteArray native = QFile::encodeName(full);
+    // A reader on the FIFO, so that opening it to write would succeed and writing block.
+    const int reader = ::open(QFile::encodeName(m_dir.filePath(u"fifo.txt"_s)).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const RegularFile::Append appended = RegularFile::appendLocked(native, State::Regular, "d");
+    QCOMPARE(appended.state, result);
+    QCOMPARE(appended.fd, -1);
+    QVERIFY(!appended.written);
+    char byte = 0;
+    QVERIFY(::read(reader, &byte, 1) <= 0); // nothing reached the FIFO
+    ::close(reader);
     QVERIFY(!QFile::exists(m_dir.filePath(u"gone.txt"_s)));
 }
 
