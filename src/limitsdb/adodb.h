@@ -121,9 +121,9 @@ public:
 
     int State() const;
     // Runs the query text on the open connection. Fails (false, lastError) on a closed
-    // connection, a changed file that cannot be opened again, a query that does not parse, a missing or damaged table, a missing
-    // column, a condition comparing a text with a number, or a condition on a field that
-    // cannot be read.
+    // connection, a changed file that cannot be opened again, a query that does not parse,
+    // a missing or damaged table, a missing column, a condition comparing a text with a
+    // number, or a condition on a field that cannot be read.
     bool Open(const QString &source, Connection &activeConnection, int cursorType = 3,
               int lockType = 3, long options = -1);
     Error lastError() const;

@@ -103,8 +103,10 @@ std::optional<Error> DatabaseFile::open(const QString &named, const QString &pas
     // A password given for a file without one is refused as well: no source says that Access
     // opens such a file, and the teacher learns which of the two to mend.
     if (!PasswordDigest::matches(password, header->password))
-        return makeError(ErrorNumber::WrongPassword, u"Not a valid password"_s,
-                         header->password.isEmpty() ? Cause::PasswordNotSet : Cause::WrongPassword);
+        return header->password.isEmpty()
+                   ? makeError(ErrorNumber::WrongPassword, u"Not a valid password: the database has none"_s,
+                               Cause::PasswordNotSet)
+                   : makeError(ErrorNumber::WrongPassword, u"Not a valid password"_s, Cause::WrongPassword);
     return std::nullopt;
 }
 
