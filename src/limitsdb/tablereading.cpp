@@ -161,7 +161,10 @@ public:
                 if (!slot)
                     return fail(why, u"%1 lies outside its page"_s.arg(place(Jet4::rowPointer(p, r))));
                 quint32 at = Jet4::rowPointer(p, r);
-                QByteArray row = bytes->sliced(slot->start, slot->end - slot->start);
+                // The row is looked at where it lies on its page; only a moved row's data is
+                // held apart.
+                QByteArrayView row = QByteArrayView(*bytes).sliced(slot->start, slot->end - slot->start);
+                QByteArray movedData;
                 // A moved row's data is where its pointer leads; the data row there carries
                 // the delete flag as well, which says nothing about the row itself.
                 for (int hops = 0; (hops == 0 ? slot->moved() : (flags & Jet4::MovedRowFlag)); ++hops) {
@@ -175,7 +178,8 @@ public:
                     if (!data)
                         return false;
                     at = target;
-                    row = *data;
+                    movedData = std::move(*data);
+                    row = movedData;
                 }
                 if (reached.contains(at))
                     return fail(why, u"the row at %1 is reached twice"_s.arg(place(at)));
@@ -319,7 +323,7 @@ std::optional<Catalog> TableReader::readCatalog(ReadFailure *failure)
         return failed<Catalog>(scan, u"it has no columns Id, Name and Type"_s, failure);
     Catalog catalog;
     const bool read = scan.forEachRow(
-        [&](const QByteArray &bytes, quint32 at) {
+        [&](QByteArrayView bytes, quint32 at) {
             Jet4::RowView row;
             if (!scan.parseRow(row, bytes, at, why))
                 return false;
@@ -368,7 +372,7 @@ std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, const
         checked.append(checkedColumns.contains(c.name, Qt::CaseInsensitive));
     }
     const bool read = scan.forEachRow(
-        [&](const QByteArray &bytes, quint32 at) {
+        [&](QByteArrayView bytes, quint32 at) {
             Jet4::RowView row;
             if (!scan.parseRow(row, bytes, at, why))
                 return false;
