@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -161,11 +162,19 @@ void StatusPanel::scheduleRefresh()
     m_timer->start(int(wait));
 }
 
+QString StatusPanel::timeFormat(const QLocale &locale)
+{
+    // Seconds with the separator before them ("HH:mm:ss" of the C locale); Slovak and most
+    // other locales show none in their short form.
+    static const QRegularExpression seconds(QStringLiteral("[:.]?ss?"));
+    return locale.timeFormat(QLocale::ShortFormat).remove(seconds).trimmed();
+}
+
 void StatusPanel::refresh()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
-    const QString shown = m_style == Style::Time ? locale.toString(now.time(), QLocale::ShortFormat)
+    const QString shown = m_style == Style::Time ? locale.toString(now.time(), timeFormat(locale))
                                                  : locale.toString(now.date(), QLocale::ShortFormat);
     if (shown != m_text->text())
         setText(shown);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStatusBar>
+#include <QLocale>
 #include <QWidget>
 
 #include <vector>
@@ -33,6 +34,10 @@ public:
     bool hasPicture() const;
     AutoSize autoSize() const { return m_autoSize; }
     void setAutoSize(AutoSize autoSize);
+
+    // How the clock shows a time in the locale: its short form, without seconds, since the
+    // panel changes once a minute.
+    static QString timeFormat(const QLocale &locale);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -337,10 +337,14 @@ void TestToolkit::clockAndDatePanels()
     QVERIFY(time->hasPicture());
     QVERIFY(date->hasPicture());
     const QLocale locale = QLocale::system();
+    // Hours and minutes in the locale's way, never seconds: the clock changes once a minute.
+    QCOMPARE(StatusPanel::timeFormat(QLocale::c()), u"HH:mm"_s);
+    QCOMPARE(StatusPanel::timeFormat(QLocale(QLocale::Slovak, QLocale::Slovakia)), u"H:mm"_s);
+    QVERIFY(!StatusPanel::timeFormat(locale).contains(u's'));
     // The clock may turn over a minute between the two readings.
     const QTime now = QTime::currentTime();
-    QVERIFY2(time->text() == locale.toString(now, QLocale::ShortFormat)
-                 || time->text() == locale.toString(now.addSecs(-60), QLocale::ShortFormat),
+    QVERIFY2(time->text() == locale.toString(now, StatusPanel::timeFormat(locale))
+                 || time->text() == locale.toString(now.addSecs(-60), StatusPanel::timeFormat(locale)),
              qPrintable(time->text()));
     QCOMPARE(date->text(), locale.toString(QDate::currentDate(), QLocale::ShortFormat));
 
