@@ -48,6 +48,16 @@ inline PupilSheet record(const QString &meno, const QString &priezvisko, const Q
     return s;
 }
 
+// The bytes a report's CSV holds for these lines: the byte order mark, then each line
+// ended by CR LF.
+inline QByteArray csvOf(const QStringList &lines)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
 inline QByteArray bytesOf(const QList<PupilSheet> &records)
 {
     QByteArray bytes;

@@ -41,14 +41,6 @@ private:
 
 namespace {
 
-QByteArray csvOf(const QStringList &lines)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}
-
 const QString Header =
     u"Meno;Priezvisko;Ročník;Atletika;Gymnastika;Športové hry;Teória;Chýbajúce úbory;Výsledná známka;Záznamy;Súbor"_s;
 
@@ -106,7 +98,7 @@ void TestClassReport::cleanupTestCase()
 
 void TestClassReport::classCsv()
 {
-    const QByteArray expected = csvOf({
+    const QByteArray expected = ClassFolder::csvOf({
         Header,
         u"Mária;Ďurčeková-Nová;6;nie;áno;áno;áno;áno;2;1;mária_ďurčeková-nová_6.txt"_s,
         u"A;B_c;7;nie;áno;áno;áno;áno;2;1;a_b_c_7.txt"_s,
@@ -160,12 +152,12 @@ void TestClassReport::oneYear()
         u"morenda-report: poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!\n"_s.toUtf8();
     const ClassFolder::Run run = ClassFolder::report({u"--folder"_s, folder(), u"--year"_s, u"6"_s, u"--csv"_s, u"-"_s});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, csvOf({Header, u"Mária;Ďurčeková-Nová;6;nie;áno;áno;áno;áno;2;1;mária_ďurčeková-nová_6.txt"_s}));
+    QCOMPARE(run.out, ClassFolder::csvOf({Header, u"Mária;Ďurčeková-Nová;6;nie;áno;áno;áno;áno;2;1;mária_ďurčeková-nová_6.txt"_s}));
     QCOMPARE(run.err, noYear);
 
     const ClassFolder::Run none = ClassFolder::report({u"--folder"_s, folder(), u"--year=9"_s, u"--csv"_s, u"-"_s});
     QCOMPARE(none.status, 0);
-    QCOMPARE(none.out, csvOf({Header}));
+    QCOMPARE(none.out, ClassFolder::csvOf({Header}));
     QCOMPARE(none.err, noYear);
 
     // Year 7 names its own files too.

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../shell/login.h"
 #include "classfolder.h"
 #include "overview/frmprehlad.h"
 #include "report/exportbuttons.h"
@@ -76,11 +77,7 @@ void TestFrmPrehlad::init()
 
     m_session = std::make_unique<MdlMain>(f);
     QVERIFY(m_session->Main());
-    QVERIFY(QTest::qWaitForWindowActive(m_session->frmLogin()));
-    auto *box = m_session->frmLogin()->findChild<QLineEdit *>(u"txtPassword"_s);
-    QTest::keyClicks(box, u"telocvik"_s);
-    QTest::keyClick(box, Qt::Key_Return);
-    QVERIFY(m_session->frmLogin()->isHidden());
+    QVERIFY(logIn(*m_session));
 }
 
 void TestFrmPrehlad::cleanup()

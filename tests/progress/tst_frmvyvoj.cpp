@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "../shell/login.h"
 #include "../overview/classfolder.h"
 #include "overview/frmprehlad.h"
 #include "progress/frmvyvoj.h"
@@ -65,11 +66,7 @@ void TestFrmVyvoj::init()
 
     m_session = std::make_unique<MdlMain>(m_folder->path());
     QVERIFY(m_session->Main());
-    QVERIFY(QTest::qWaitForWindowActive(m_session->frmLogin()));
-    auto *box = m_session->frmLogin()->findChild<QLineEdit *>(u"txtPassword"_s);
-    QTest::keyClicks(box, u"telocvik"_s);
-    QTest::keyClick(box, Qt::Key_Return);
-    QVERIFY(m_session->frmLogin()->isHidden());
+    QVERIFY(logIn(*m_session));
 }
 
 void TestFrmVyvoj::cleanup()

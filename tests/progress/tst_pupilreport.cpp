@@ -38,14 +38,6 @@ private:
 
 namespace {
 
-QByteArray csvOf(const QStringList &lines)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}
-
 const QString Header = u"Záznam;Meno;Priezvisko;Ročník;Disciplína 1;Výkon 1;Známka 1;Disciplína 2;Výkon 2;Známka 2;"
                        "Disciplína 3;Výkon 3;Známka 3;Disciplína 4;Výkon 4;Známka 4;Disciplína 5;Výkon 5;Známka 5;"
                        "Atletika;Gymnastika;Športové hry;Teória;Chýbajúce úbory;Výsledná známka"_s;
@@ -105,7 +97,7 @@ void TestPupilReport::initTestCase()
 
 void TestPupilReport::fiveSaves()
 {
-    const QByteArray expected = csvOf(fiveSavesCsv(u"Ján;Cibuľa"_s));
+    const QByteArray expected = ClassFolder::csvOf(fiveSavesCsv(u"Ján;Cibuľa"_s));
     const ClassFolder::Run run =
         ClassFolder::report({u"--folder"_s, folder(), u"--pupil"_s, file(u"ján_cibuľa_7.txt"_s), u"--csv"_s, u"-"_s});
     QCOMPARE(run.status, 0);
@@ -150,7 +142,7 @@ void TestPupilReport::fileMadeOnWindows()
     const QString line = u";Ďurko;Žilka-Nová;7;60m;9,4;1;60m;10.3;2;60m;9,5;1;60m;9;1;;;;áno;áno;áno;áno;áno;1"_s;
     const ClassFolder::Run run = ClassFolder::report({u"--folder"_s, folder(), u"--pupil"_s, name, u"--csv"_s, u"-"_s});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, csvOf({Header, u'1' + line, u'2' + line}));
+    QCOMPARE(run.out, ClassFolder::csvOf({Header, u'1' + line, u'2' + line}));
 }
 
 void TestPupilReport::lastRecordCutShort()
@@ -161,7 +153,7 @@ void TestPupilReport::lastRecordCutShort()
     const ClassFolder::Run run =
         ClassFolder::report({u"--folder"_s, folder(), u"--pupil"_s, u"eva_čech_7.txt"_s, u"--csv"_s, u"-"_s});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, csvOf(fiveSavesCsv(u"Eva;Čech"_s).mid(0, 5)));
+    QCOMPARE(run.out, ClassFolder::csvOf(fiveSavesCsv(u"Eva;Čech"_s).mid(0, 5)));
     QCOMPARE(run.err, u"morenda-report: eva_čech_7.txt: záznam 5 je neúplný alebo poškodený\n"_s.toUtf8());
 }
 
@@ -182,7 +174,7 @@ void TestPupilReport::sharedFile()
             athletics += u"60m;%1;%2;"_s.arg(performance, mark);
         return u"%1;A;B_c;7;%2%3;áno;áno;áno;áno;%4"_s.arg(number).arg(athletics, verdict, finalMark);
     };
-    QCOMPARE(run.out, csvOf({Header, line(1, u"11"_s, u"3"_s, u"nie"_s, u"2"_s), line(2, u"9"_s, u"1"_s, u"áno"_s, u"1"_s)}));
+    QCOMPARE(run.out, ClassFolder::csvOf({Header, line(1, u"11"_s, u"3"_s, u"nie"_s, u"2"_s), line(2, u"9"_s, u"1"_s, u"áno"_s, u"1"_s)}));
     QCOMPARE(run.err, u"morenda-report: a_b_c_7.txt: vynechané záznamy iných žiakov: 2\n"_s.toUtf8());
 }
 
@@ -278,7 +270,7 @@ void TestPupilReport::statuses()
     if (status != 0) {
         QVERIFY(run.out.isEmpty());
     } else {
-        QCOMPARE(run.out, csvOf({Header}));
+        QCOMPARE(run.out, ClassFolder::csvOf({Header}));
         QCOMPARE(run.err, u"morenda-report: "_s.toUtf8() + message.toUtf8());
     }
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../shell/login.h"
 #include "../shell/programfolder.h"
 #include "sheetfile/frmread.h"
 #include "shell/mdlmain.h"
@@ -47,11 +48,7 @@ void TestSheetCommands::init()
     }));
     m_session = std::make_unique<MdlMain>(m_folder->path());
     QVERIFY(m_session->Main());
-    QVERIFY(QTest::qWaitForWindowActive(m_session->frmLogin()));
-    auto *box = m_session->frmLogin()->findChild<QLineEdit *>(u"txtPassword"_s);
-    QTest::keyClicks(box, u"telocvik"_s);
-    QTest::keyClick(box, Qt::Key_Return);
-    QVERIFY(m_session->frmLogin()->isHidden());
+    QVERIFY(logIn(*m_session));
 }
 
 void TestSheetCommands::cleanup()
