@@ -36,8 +36,8 @@ std::shared_ptr<const TableData> ConnectionPrivate::table(const QString &name, E
     const QString key = name.toCaseFolded();
     if (const auto it = tables.constFind(key); it != tables.cend())
         return *it;
-    const auto entry = catalog.tables.constFind(key);
-    if (entry == catalog.tables.cend()) {
+    const std::optional<CatalogEntry> entry = catalog.find(name);
+    if (!entry) {
         *error = makeError(ErrorNumber::NoSuchTable, u"The table '%1' does not exist"_s.arg(name));
         return nullptr;
     }
@@ -94,7 +94,7 @@ std::unique_ptr<ConnectionPrivate> openDatabase(const QString &path, const QStri
         d->checkedColumns.insert(check.table.toCaseFolded(), check.columns);
     // Read now what the program reads, so that a damaged table is found before any query.
     for (const TableCheck &check : readAtOpen) {
-        if (!d->catalog.tables.contains(check.table.toCaseFolded())) {
+        if (!d->catalog.find(check.table)) {
             // A table of the program is missing: the file may lack it, or the catalog may
             // have lost its row.
             if (d->catalog.incomplete) {

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include "jet4/catalog.h"
 #include "jet4/datapage.h"
 #include "jet4/format.h"
@@ -141,6 +143,8 @@ public:
         if (!pages)
             return false;
         QSet<quint32> reached;
+        // Room for the rows the pages can hold, at most: the recorded count may be anything.
+        reached.reserve(int(std::min<qsizetype>(m_def.rowCount, pages->size() * qsizetype(Jet4::MaxRowsPerPage))));
         const bool counted = m_def.tableType != Jet4::SystemTable;
         for (const quint32 p : *pages) {
             const std::optional<QByteArray> bytes = page(p);
@@ -191,6 +195,37 @@ public:
             }
         }
         return true;
+    }
+
+    // A whole-number field of a row (Byte, Integer, Long) read as it stands, for the many
+    // rows of the catalog; nullopt when it is NULL, of another type or, with *readable
+    // false, outside the row.
+    static std::optional<qint64> wholeNumber(const Jet4::RowView &row, const Jet4::ColumnDef &column, bool *readable)
+    {
+        QByteArrayView bytes;
+        const Jet4::RowView::Field field = row.field(column, &bytes);
+        *readable = field != Jet4::RowView::Field::OutsideRow;
+        if (field != Jet4::RowView::Field::Value)
+            return std::nullopt;
+        switch (column.type) {
+        case Jet4::ByteType:
+            return Jet4::byteAt(bytes, 0);
+        case Jet4::IntegerType:
+            return bytes.size() >= 2 ? std::optional<qint64>(qint16(Jet4::get16(bytes, 0))) : std::nullopt;
+        case Jet4::LongType:
+            return bytes.size() >= 4 ? std::optional<qint64>(qint32(Jet4::get32(bytes, 0))) : std::nullopt;
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // A Text field of a row; nullopt when it is NULL, outside the row or of another type.
+    static std::optional<QString> text(const Jet4::RowView &row, const Jet4::ColumnDef &column)
+    {
+        QByteArrayView bytes;
+        if (column.type != Jet4::TextType || row.field(column, &bytes) != Jet4::RowView::Field::Value)
+            return std::nullopt;
+        return Jet4::decodeText(bytes);
     }
 
     // The value of a column of a parsed row; nullopt when it lies outside the row.
@@ -309,6 +344,22 @@ TableReader::TableReader(const PageSource &source)
 {
 }
 
+std::optional<CatalogEntry> Catalog::find(const QString &name) const
+{
+    std::optional<CatalogEntry> found;
+    for (const CatalogEntry &entry : tables) {
+        // Letter case never changes a name's length (simple case folding maps one code to one).
+        if (entry.name.size() != name.size() || entry.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (found) {
+            found->ambiguous = true;
+            break;
+        }
+        found = entry;
+    }
+    return found;
+}
+
 std::optional<Catalog> TableReader::readCatalog(ReadFailure *failure)
 {
     TableScan scan(m_source, m_pages);
@@ -328,21 +379,19 @@ std::optional<Catalog> TableReader::readCatalog(ReadFailure *failure)
             if (!scan.parseRow(row, bytes, at, why))
                 return false;
             // Only the rows of tables count; queries, forms and the rest may hold anything.
-            const std::optional<QVariant> kind = scan.value(row, *type, why);
-            if (!kind)
+            bool readable = true;
+            const std::optional<qint64> kind = scan.wholeNumber(row, *type, &readable);
+            if (!readable)
                 catalog.incomplete = true;
-            if (!kind || kind->isNull() || kind->toInt() != Jet4::TableObject)
+            if (kind != Jet4::TableObject)
                 return true;
-            const std::optional<QVariant> objectId = scan.value(row, *id, why);
-            const std::optional<QVariant> objectName = scan.value(row, *name, why);
-            if (!objectId || !objectName || objectId->isNull() || objectName->isNull())
+            const std::optional<qint64> objectId = scan.wholeNumber(row, *id, &readable);
+            std::optional<QString> objectName = scan.text(row, *name);
+            if (!objectId || !objectName)
                 return fail(why, u"the table at %1 has no name or no place"_s.arg(place(at)));
-            const QString tableName = objectName->toString();
-            const QString key = tableName.toCaseFolded();
-            if (catalog.tables.contains(key))
-                catalog.tables[key].ambiguous = true;
-            else
-                catalog.tables.insert(key, {tableName, Jet4::definitionPageOf(quint32(objectId->toInt())), false});
+            // Names are compared only when a table is asked for: most tables of a school's
+            // file never are.
+            catalog.tables.append({std::move(*objectName), Jet4::definitionPageOf(quint32(*objectId)), false});
             return true;
         },
         why);

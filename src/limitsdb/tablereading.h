@@ -49,7 +49,10 @@ struct CatalogEntry
 
 struct Catalog
 {
-    QHash<QString, CatalogEntry> tables; // keyed by the case-folded name
+    QList<CatalogEntry> tables; // in the catalog's order
+    // The table of that name, letter case aside; nullopt when there is none. Two live
+    // tables of one name give an entry marked ambiguous.
+    std::optional<CatalogEntry> find(const QString &name) const;
     // A page its usage map lists, or a row on one, had to be passed over: a table missing
     // from it may be one the catalog has lost.
     bool incomplete = false;
