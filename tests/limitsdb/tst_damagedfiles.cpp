@@ -556,9 +556,12 @@ void TestDamagedFiles::pageTheDiskDoesNotGive()
         return;
     }
     QVERIFY(catalog);
-    QVERIFY(!reader.readTable(catalog->tables.value(Limits.toCaseFolded()), {}, &failure));
+    const std::optional<Adodb::CatalogEntry> limits = catalog->find(Limits);
+    const std::optional<Adodb::CatalogEntry> passwords = catalog->find(u"password"_s);
+    QVERIFY(limits && passwords);
+    QVERIFY(!reader.readTable(*limits, {}, &failure));
     QVERIFY2(failure.unreadable, qPrintable(failure.why));
-    QVERIFY(reader.readTable(catalog->tables.value(u"password"_s), {}, &failure));
+    QVERIFY(reader.readTable(*passwords, {}, &failure));
 }
 
 // Not a test: with MORENDA_WRITE_FUZZ_SEEDS=<folder> it writes a few of the damaged files,
