@@ -250,6 +250,7 @@ private slots:
     void lostCatalogPage();
     void pageTheDiskDoesNotGive_data();
     void pageTheDiskDoesNotGive();
+    void tablesByName();
     void writeFuzzSeeds();
 };
 
@@ -562,6 +563,23 @@ void TestDamagedFiles::pageTheDiskDoesNotGive()
     QVERIFY(!reader.readTable(*limits, {}, &failure));
     QVERIFY2(failure.unreadable, qPrintable(failure.why));
     QVERIFY(reader.readTable(*passwords, {}, &failure));
+}
+
+void TestDamagedFiles::tablesByName()
+{
+    // A catalog as a damaged file may hold it: one name twice, in other letter case.
+    Adodb::Catalog catalog;
+    catalog.tables = {{u"LimityPiataci"_s, 3, false}, {u"Password"_s, 5, false}, {u"limitypiataci"_s, 9, false},
+                      {u"Čísla"_s, 11, false}};
+    const std::optional<Adodb::CatalogEntry> password = catalog.find(u"PASSWORD"_s);
+    QVERIFY(password && !password->ambiguous);
+    QCOMPARE(password->definitionPage, 5u);
+    QCOMPARE(password->name, u"Password"_s);
+    const std::optional<Adodb::CatalogEntry> limits = catalog.find(u"LimityPiataci"_s);
+    QVERIFY(limits && limits->ambiguous);
+    QCOMPARE(catalog.find(u"čísla"_s)->definitionPage, 11u);
+    QVERIFY(!catalog.find(u"Limity"_s));
+    QVERIFY(!catalog.find(u"LimityPiataci "_s));
 }
 
 // Not a test: with MORENDA_WRITE_FUZZ_SEEDS=<folder> it writes a few of the damaged files,
