@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -23,6 +24,7 @@ namespace {
 // Where each line keeps its place in the class, so that what is shown can be handed on.
 constexpr int LineRole = Qt::UserRole + 1;
 constexpr int YearColumn = 2;
+constexpr int AthleticsColumn = 3;
 
 // Sorts every column in Slovak collation, numbers by their value, and keeps the report's
 // order among equal lines; filters by a part of the first name or surname and by the year.
@@ -160,6 +162,14 @@ void FrmPrehlad::showClass(const Overview::ClassOverview &overview, const QStrin
             auto *item = new QStandardItem(field);
             item->setData(int(line), LineRole);
             items << item;
+        }
+        // Where Evaluate would say that the athletics values are wrong, the empty verdict
+        // says why: the teacher opens the pupil and mends them.
+        if (pupil.athleticsError) {
+            QStandardItem *athletics = items.at(AthleticsColumn);
+            athletics->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+            athletics->setToolTip(LoadText(TextNo::AthleticsWrong));
+            athletics->setData(LoadText(TextNo::AthleticsWrong), Qt::AccessibleDescriptionRole);
         }
         m_model->appendRow(items);
         if (!years.contains(pupil.rocnik))

@@ -22,6 +22,7 @@
 #include "sheetfile/readchoice.h"
 #include "shell/mdlmain.h"
 #include "ui/messageboxes.h"
+#include "ui/texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 
@@ -121,6 +122,11 @@ void TestFrmPrehlad::showsTheClass()
     QCOMPARE(problems->text(),
              u"Nečitateľné súbory: poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!"_s);
     QVERIFY(m_messages.isEmpty()); // no message box, not even for the 196 of Hudák
+    // Hudák's empty athletics verdict says why; the others' verdicts need no word.
+    const QAbstractItemModel *shown = window->findChild<QTableView *>(u"grdPrehlad"_s)->model();
+    QCOMPARE(shown->index(5, 3).data(Qt::ToolTipRole).toString(), LoadText(196));
+    QVERIFY(!shown->index(5, 3).data(Qt::DecorationRole).isNull());
+    QVERIFY(shown->index(4, 3).data(Qt::ToolTipRole).isNull());
 
     // A second choice of the menu reads the folder again into the same window.
     QVERIFY(ClassFolder::save(m_folder->path(), {ClassFolder::record(u"oto"_s, u"zeman"_s, u"7"_s, u"9"_s)}));
