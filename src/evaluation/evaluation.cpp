@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "evaluation/sheetlists.h"
-#include "ui/texts/textnumbers.h"
+#include "texts/textnumbers.h"
 
 namespace Evaluation {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "evaluation/pupilsheet.h"
-#include "ui/texts/messages.h"
+#include "texts/messages.h"
 
 // Evaluation of the pupil sheet: athletics rows through the limit tables, the marked
 // areas, and the final mark. Every step takes the count of areas passed so far and

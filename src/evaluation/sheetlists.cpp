@@ -1,6 +1,6 @@
 #include "sheetlists.h"
 
-#include "ui/texts/texttable.h"
+#include "texts/texttable.h"
 
 namespace SheetLists {
 

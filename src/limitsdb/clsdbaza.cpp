@@ -1,8 +1,8 @@
 #include "limitsdb/clsdbaza.h"
 
 #include "limitsdb/limittables.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "limitsdb/queryconditions.h"
-#include "ui/texts/texttable.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

@@ -14,8 +14,8 @@
 #include "sheetfile/readchoice.h"
 #include "sheetfile/sheetfile.h"
 #include "sheetfile/sheetfolder.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 namespace Overview {
 

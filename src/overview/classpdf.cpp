@@ -6,8 +6,8 @@
 #include <array>
 
 #include "report/pdfpages.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 namespace ClassPdf {
 

@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "report/exportbuttons.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 namespace {
 

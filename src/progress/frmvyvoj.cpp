@@ -15,8 +15,8 @@
 #include <functional>
 
 #include "report/exportbuttons.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 namespace ProgressWindow {
 

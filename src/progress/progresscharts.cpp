@@ -13,7 +13,7 @@
 
 #include "evaluation/evaluation.h"
 #include "evaluation/sheetlists.h"
-#include "ui/texts/texttable.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

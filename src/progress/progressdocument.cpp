@@ -5,8 +5,8 @@
 #include <array>
 
 #include "report/pdfpages.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

@@ -8,8 +8,8 @@
 #include "report/csv.h"
 #include "report/pupilnames.h"
 #include "sheetfile/readchoice.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

@@ -8,8 +8,8 @@
 
 #include "report/output.h"
 #include "ui/messageboxes.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 ExportButtons::ExportButtons(QWidget *window, Report report)
     : QObject(window)

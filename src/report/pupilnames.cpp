@@ -1,8 +1,8 @@
 #include "report/pupilnames.h"
 
 #include "evaluation/evaluation.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 namespace ReportText {
 

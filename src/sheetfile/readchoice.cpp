@@ -1,7 +1,7 @@
 #include "readchoice.h"
 
 #include "sheetfile/sheetfolder.h"
-#include "ui/texts/textnumbers.h"
+#include "texts/textnumbers.h"
 
 namespace SheetFile {
 

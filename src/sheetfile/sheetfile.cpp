@@ -16,7 +16,7 @@
 #include "evaluation/sheetlists.h"
 #include "platform/regularfile.h"
 #include "sheetfile/sheetfolder.h"
-#include "ui/texts/textnumbers.h"
+#include "texts/textnumbers.h"
 
 namespace SheetFile {
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "evaluation/pupilsheet.h"
-#include "ui/texts/messages.h"
-#include "ui/texts/textnumbers.h"
+#include "texts/messages.h"
+#include "texts/textnumbers.h"
 
 class QIODevice;
 

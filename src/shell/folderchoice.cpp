@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,8 +9,8 @@
 #include "ui/fonts.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 #include "ui_frmlogin.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/programstyle.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 #include "ui/toolkittexts.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "ui/frmoprograme.h"
 #include "ui/messageboxes.h"
 #include "ui/statusbar.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 namespace {
 

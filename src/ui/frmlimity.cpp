@@ -8,8 +8,8 @@
 #include "limitsdb/limittables.h"
 #include "ui/fonts.h"
 #include "ui/messageboxes.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 #include "ui_frmlimity.h"
 
 FrmLimity::FrmLimity(Adodb::Connection &conn, QString &lastSql, QWidget *parent)

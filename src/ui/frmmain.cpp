@@ -15,8 +15,8 @@
 #include "ui/keypreview.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 #include "ui_frmmain.h"
 
 namespace {

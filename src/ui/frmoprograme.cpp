@@ -7,8 +7,8 @@
 
 #include "ui/fonts.h"
 #include "ui/pictures.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

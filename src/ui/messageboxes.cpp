@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "ui/texts/texttable.h"
+#include "texts/texttable.h"
 
 namespace MessageBoxes {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ui/texts/messages.h"
+#include "texts/messages.h"
 
 class QWidget;
 

@@ -9,8 +9,8 @@
 
 #include "ui/accessiblecontrols.h"
 #include "ui/picturedata.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 static void initPictureResources()
 {

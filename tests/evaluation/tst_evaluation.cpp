@@ -7,7 +7,7 @@
 #include <clocale>
 
 #include "evaluation/sheetlists.h"
-#include "ui/texts/texttable.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

@@ -17,7 +17,7 @@
 #include "shell/mdlmain.h"
 #include "ui/frmmain.h"
 #include "ui/messageboxes.h"
-#include "ui/texts/texttable.h"
+#include "texts/texttable.h"
 #include "../shell/programfolder.h"
 
 using namespace Qt::StringLiterals;

@@ -3,8 +3,8 @@
 #include "limitsdb/passworddigest.h"
 #include "limitsdb/settings.h"
 #include "tools/mkdb/fixtures.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 #include <sys/stat.h>
 

@@ -20,8 +20,8 @@
 #include "limitsdb/limittables.h"
 #include "limitsdb/settings.h"
 #include "limitsdb/tablereading.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 #include "../shell/programfolder.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "limitsdb/adodb.h"
 #include "limitsdb/limittables.h"
 #include "tools/mkdb/fixtures.h"
-#include "ui/texts/texttable.h"
+#include "texts/texttable.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

@@ -22,7 +22,7 @@
 #include "sheetfile/readchoice.h"
 #include "shell/mdlmain.h"
 #include "ui/messageboxes.h"
-#include "ui/texts/texttable.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

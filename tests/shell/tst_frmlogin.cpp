@@ -11,7 +11,7 @@
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
 #include "ui/messageboxes.h"
-#include "ui/texts/texttable.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

@@ -17,8 +17,8 @@
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 #include <sys/stat.h>
 

@@ -16,7 +16,7 @@
 #include "ui/frmmain.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
-#include "ui/texts/texttable.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

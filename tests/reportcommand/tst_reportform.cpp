@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "report/csv.h"
-#include "report/options.h"
+#include "reportcommand/options.h"
 #include "report/pupilnames.h"
 
 using namespace Qt::StringLiterals;

@@ -1,4 +1,4 @@
-#include "report/command.h"
+#include "reportcommand/command.h"
 
 int main(int argc, char **argv)
 {

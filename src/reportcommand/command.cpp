@@ -1,4 +1,4 @@
-#include "report/command.h"
+#include "reportcommand/command.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -18,11 +18,11 @@
 #include "progress/progresscharts.h"
 #include "progress/progressdocument.h"
 #include "progress/pupilprogress.h"
-#include "report/options.h"
+#include "reportcommand/options.h"
 #include "report/output.h"
 #include "shell/folderchoice.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
 

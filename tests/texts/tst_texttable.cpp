@@ -1,4 +1,4 @@
-#include "ui/texts/texttable.h"
+#include "texts/texttable.h"
 
 #include <QTest>
 

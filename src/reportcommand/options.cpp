@@ -1,8 +1,8 @@
-#include "report/options.h"
+#include "reportcommand/options.h"
 
 #include "report/output.h"
-#include "ui/texts/textnumbers.h"
-#include "ui/texts/texttable.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 namespace ReportOptions {
 
