@@ -15,7 +15,7 @@ namespace Evaluation {
 
 // The mark of a discipline title for a performance in the limit table of the year;
 // nullopt when the lookup failed.
-using MarkLookup = std::function<std::optional<quint8>(const QString &title, const QString &year, double performance)>;
+using MarkLookup = std::function<std::optional<quint8>(const QString &discipline, const QString &year, double performance)>;
 
 // The same lookup, asking each question of it once: for reading many records against limit
 // tables that do not change meanwhile. Its answers, failures included, are kept as long as

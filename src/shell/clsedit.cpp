@@ -20,9 +20,16 @@ LimitsDb::PasswordCheck ClsEdit::CheckPassword(const QString &typed, QString *de
     return check;
 }
 
-std::optional<quint8> ClsEdit::LookupMark(const QString &discipline, double performance, const QString &year)
+std::optional<quint8> ClsEdit::LookupMark(const QString &discipline, const QString &year, double performance)
 {
     return LimitsDb::LookupMark(m_dbaza.Conn, discipline, year, performance, LastSql, nullptr);
+}
+
+Evaluation::MarkLookup ClsEdit::markLookup()
+{
+    return [this](const QString &discipline, const QString &year, double performance) {
+        return LookupMark(discipline, year, performance);
+    };
 }
 
 void ClsEdit::ClearSheet(PupilSheet &sheet)

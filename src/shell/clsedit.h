@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "evaluation/evaluation.h"
 #include "evaluation/pupilsheet.h"
 #include "limitsdb/limittables.h"
 
@@ -30,7 +31,10 @@ public:
 
     // The mark for a performance in the limit table of the year; nullopt when the
     // lookup failed (no such table, a query error).
-    std::optional<quint8> LookupMark(const QString &discipline, double performance, const QString &year);
+    std::optional<quint8> LookupMark(const QString &discipline, const QString &year, double performance);
+
+    // LookupMark as the evaluation asks it, for as long as this object lives.
+    Evaluation::MarkLookup markLookup();
 
     void ClearSheet(PupilSheet &sheet);
 

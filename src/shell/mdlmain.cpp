@@ -136,9 +136,7 @@ void MdlMain::FrmLogin_Unload()
 void MdlMain::cmdResult_Click()
 {
     PupilSheet sheet = m_frmMain->sheet();
-    const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
-        return Edit->LookupMark(title, performance, year);
-    };
+    const Evaluation::MarkLookup lookup = Edit->markLookup();
     Evaluation::EvaluateSheet(sheet, lookup, MessageBoxes::sink(m_frmMain));
     m_frmMain->showSheet(sheet);
 }
@@ -165,9 +163,7 @@ void MdlMain::cmdRead_Click()
 void MdlMain::readIntoMainWindow(const std::function<void(PupilSheet &, const SheetFile::Evaluate &)> &read)
 {
     PupilSheet sheet = m_frmMain->sheet();
-    const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
-        return Edit->LookupMark(title, performance, year);
-    };
+    const Evaluation::MarkLookup lookup = Edit->markLookup();
     const SheetFile::Evaluate evaluate = [&](PupilSheet &loaded) {
         // The loaded values are on screen while the evaluation reports on them.
         m_frmMain->showSheet(loaded);
@@ -196,9 +192,7 @@ void MdlMain::mnuLimity_Click(quint8 year)
 void MdlMain::mnuPrehladTriedy_Click()
 {
     // Read anew each time, so that what was saved since shows too.
-    const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
-        return Edit->LookupMark(title, performance, year);
-    };
+    const Evaluation::MarkLookup lookup = Edit->markLookup();
     const std::optional<Overview::ClassOverview> overview =
         readClassShowingProgress(m_programFolder, lookup, m_frmMain);
     if (!overview || !m_frmMain)
@@ -246,9 +240,7 @@ void MdlMain::openProgress(const PupilProgress::Pupil &pupil)
     // Read anew each time, so that what was saved since shows too.
     const SheetFile::PupilFile file =
         SheetFile::pupilFile(m_programFolder, SheetFile::fileNameFor(pupil.meno, pupil.priezvisko, pupil.rocnik));
-    const Evaluation::MarkLookup lookup = [this](const QString &title, const QString &year, double performance) {
-        return Edit->LookupMark(title, performance, year);
-    };
+    const Evaluation::MarkLookup lookup = Edit->markLookup();
     const PupilProgress::Progress progress = PupilProgress::readProgress(file, pupil, lookup);
     const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(DBaza->Conn, pupil.rocnik, Edit->LastSql);
     if (!m_frmVyvoj) {
