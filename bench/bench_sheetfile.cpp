@@ -19,7 +19,7 @@
 #include <iconv.h>
 #include <unistd.h>
 
-#include "sheetfile/sheetfile.h"
+#include "sheetfile/sheetcommands.h"
 
 namespace {
 

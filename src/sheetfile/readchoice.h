@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "sheetfile/sheetfile.h"
+#include "sheetfile/sheetcommands.h"
 
 // The Read command apart from its dialog: what the dialog hands back, the header a chosen
 // file name gives, and the read that follows.

@@ -1,28 +1,17 @@
-#include "sheetfile.h"
+#include "sheetfile/sheetfile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QIODevice>
 
-#include <array>
 #include <charconv>
 #include <cstring>
 
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "evaluation/sheetlists.h"
-#include "platform/regularfile.h"
-#include "sheetfile/sheetfolder.h"
 #include "texts/textnumbers.h"
 
 namespace SheetFile {
 
 namespace {
 
-const char *const CodePage = "windows-1250";
 constexpr qsizetype ChunkSize = 64 * 1024;
 // No field of a sheet comes near this; a longer value means the file is no sheet file.
 constexpr qsizetype MaxValueLength = 64 * 1024;
@@ -39,88 +28,6 @@ bool isFileNameField(const QString &field)
             return false;
     }
     return true;
-}
-
-// The code page has one byte for each character, so tables taken once from the converter
-// turn bytes into characters and characters into bytes exactly as the converter would;
-// opening a converter for each value cost more than all the rest of a read or a save.
-struct CodePageTables
-{
-    std::array<char16_t, 256> toUnicode{};
-    // The byte of each character the code page holds, at its UTF-16 code; 0 for none, and
-    // for U+0000, which storesNul tells apart.
-    std::array<quint8, 0x10000> fromUnicode{};
-    bool storesNul = false;
-
-    CodePageTables()
-    {
-        for (int b = 0; b < 256; ++b) {
-            QStringDecoder decoder(CodePage);
-            const char byte = char(b);
-            const QString c = decoder.decode(QByteArrayView(&byte, 1));
-            toUnicode[std::size_t(b)] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
-        }
-        // A character is stored as the byte the converter gives it, and only when that byte
-        // reads back as the same character.
-        for (int b = 0; b < 256; ++b) {
-            const char16_t c = toUnicode[std::size_t(b)];
-            if (c == QChar::ReplacementCharacter || fromUnicode[c] != 0 || (c == 0 && storesNul))
-                continue;
-            QStringEncoder encoder(CodePage);
-            const QByteArray bytes = encoder.encode(QStringView(&c, 1));
-            if (encoder.hasError() || bytes.size() != 1 || toUnicode[quint8(bytes.at(0))] != c)
-                continue;
-            if (c == 0)
-                storesNul = bytes.at(0) == 0;
-            else
-                fromUnicode[c] = quint8(bytes.at(0));
-        }
-    }
-};
-
-const CodePageTables &codePage()
-{
-    static const CodePageTables tables;
-    return tables;
-}
-
-// Writes the bytes of the text in the code page at out; the end of what it wrote, or
-// nullptr when a character has no byte there or the text holds a double quote (the format
-// has no escape for it).
-char *encodeAt(char *out, QStringView text)
-{
-    const CodePageTables &tables = codePage();
-    for (const QChar c : text) {
-        const quint8 byte = tables.fromUnicode[c.unicode()];
-        if ((byte == 0 && !(c.unicode() == 0 && tables.storesNul)) || byte == '"')
-            return nullptr;
-        *out++ = char(byte);
-    }
-    return out;
-}
-
-// Appends the bytes of the text in the code page; false, with nothing appended, when the
-// text cannot be stored (encodeAt).
-bool appendEncoded(QByteArray &out, const QString &text)
-{
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char *end = encodeAt(out.data() + start, text);
-    if (!end) {
-        out.truncate(start);
-        return false;
-    }
-    return true;
-}
-
-// Decodes into text, which keeps its storage when it has room and is not shared.
-void decodeInto(QString &text, const char *bytes, qsizetype size)
-{
-    const std::array<char16_t, 256> &table = codePage().toUnicode;
-    text.resize(size);
-    QChar *out = text.data();
-    for (qsizetype i = 0; i < size; ++i)
-        out[i] = QChar(table[quint8(bytes[i])]);
 }
 
 bool isAsciiSpace(char c)
@@ -340,27 +247,7 @@ std::optional<HistoryFault> forEachRecord(ValueReader &reader, Target target, Do
     return std::nullopt;
 }
 
-MsgAnswer show(const MessageSink &sink, MsgKind kind, int text, int title = 0)
-{
-    return sink ? sink(Message{kind, text, title}) : MsgAnswer::Ok;
-}
-
 } // namespace
-
-QString fromCodePage(const QByteArray &bytes)
-{
-    QString text;
-    decodeInto(text, bytes.constData(), bytes.size());
-    return text;
-}
-
-std::optional<QByteArray> toCodePage(const QString &text)
-{
-    QByteArray bytes;
-    if (!appendEncoded(bytes, text))
-        return std::nullopt;
-    return bytes;
-}
 
 QString fileNameFor(const QString &meno, const QString &priezvisko, const QString &rocnik)
 {
@@ -381,9 +268,6 @@ int readBackRefusal(const QString &meno, const QString &rocnik)
     return 0;
 }
 
-namespace {
-
-// The record of the sheet, with its names already lower-cased.
 EncodedRecord encodeRecord(const PupilSheet &sheet, const QString &meno, const QString &priezvisko)
 {
     qsizetype characters = meno.size() + priezvisko.size() + sheet.txtRocnik.size();
@@ -409,8 +293,6 @@ EncodedRecord encodeRecord(const PupilSheet &sheet, const QString &meno, const Q
     w.integer(sheet.cmbUbory);
     return {w.bytes(), 0};
 }
-
-} // namespace
 
 EncodedRecord encodeRecord(const PupilSheet &sheet)
 {
@@ -658,98 +540,6 @@ RecordHistory readHistory(QIODevice &device)
 bool isRecordOf(const PupilSheet &record, const QString &meno, const QString &priezvisko, const QString &rocnik)
 {
     return matches(record.txtMeno, record.txtPriezvisko, record.txtRocnik, Key(meno, priezvisko, rocnik));
-}
-
-void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink)
-{
-    if (sheet.txtMeno.isEmpty() || sheet.txtPriezvisko.isEmpty() || sheet.txtRocnik.isEmpty()) {
-        show(sink, MsgKind::Error, TextNo::HeaderIncomplete, TextNo::TitleWarning);
-        return;
-    }
-    WriteSheet(sheet, folder, lastFileName, sink);
-}
-
-void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink)
-{
-    if (!isFileNameHeader(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik)) {
-        show(sink, MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning);
-        return;
-    }
-    // The names lower-cased once, for the record and for the file's name.
-    const QString meno = sheet.txtMeno.toLower();
-    const QString priezvisko = sheet.txtPriezvisko.toLower();
-    const EncodedRecord record = encodeRecord(sheet, meno, priezvisko);
-    if (record.refusal != 0) {
-        show(sink, MsgKind::Error, record.refusal, TextNo::TitleWarning);
-        return;
-    }
-    if (const int refusal = readBackRefusal(sheet.txtMeno, sheet.txtRocnik); refusal != 0) {
-        show(sink, MsgKind::Error, refusal, TextNo::TitleWarning);
-        return;
-    }
-
-    const PupilFile target = pupilFile(folder, fileNameFor(meno, priezvisko, sheet.txtRocnik));
-    lastFileName = target.path;
-    // Only a regular file is ever appended to: a FIFO would block the window for good,
-    // and a device or folder would take the record without keeping it. A second copy of
-    // the program may append to the same file at the same time: the append's lock keeps
-    // its records whole and out of a cut-back.
-    const RegularFile::Append append = RegularFile::appendLocked(target.nativePath, target.state, record.bytes);
-    if (append.fd < 0) {
-        show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
-        return;
-    }
-    if (!append.written) {
-        // A file this save created goes again, unless another copy of the program has
-        // written into it meanwhile.
-        struct stat info {};
-        const bool removable = append.created && ::fstat(append.fd, &info) == 0 && info.st_size == 0;
-        ::close(append.fd);
-        // A created file always bears the name as built, never a copied one's bytes.
-        if (removable)
-            QFile::remove(lastFileName);
-        show(sink, MsgKind::Error, TextNo::NotSaved, TextNo::TitleError);
-        return;
-    }
-    // The file stays open until the message has been closed.
-    show(sink, MsgKind::Information, TextNo::Saved, TextNo::TitleMessage);
-    ::close(append.fd);
-}
-
-void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
-               const Evaluate &evaluate, int record)
-{
-    if (!isFileNameHeader(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik)) {
-        show(sink, MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning);
-        return;
-    }
-    const PupilFile source = pupilFile(folder, fileNameFor(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik));
-    lastFileName = source.path;
-
-    QFile file;
-    if (RegularFile::open(file, QIODevice::ReadOnly, source.nativePath) != RegularFile::State::Regular) {
-        show(sink, MsgKind::Error, TextNo::ReadFailed, TextNo::TitleWarning);
-        return;
-    }
-    const ReadOutcome outcome = readRecords(file, sheet, record);
-    file.close();
-
-    switch (outcome) {
-    case ReadOutcome::Empty:
-        show(sink, MsgKind::Plain, TextNo::ReadEmptyFile);
-        return;
-    case ReadOutcome::NoMatch:
-        show(sink, MsgKind::Plain, TextNo::ReadNoMatch);
-        return;
-    case ReadOutcome::Failed:
-        show(sink, MsgKind::Error, TextNo::ReadFailed, TextNo::TitleWarning);
-        return;
-    case ReadOutcome::Loaded:
-        if (evaluate)
-            evaluate(sheet);
-        show(sink, MsgKind::Information, TextNo::ReadDone, TextNo::TitleMessage);
-        return;
-    }
 }
 
 } // namespace SheetFile

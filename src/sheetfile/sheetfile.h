@@ -4,30 +4,21 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 #include "evaluation/pupilsheet.h"
-#include "texts/messages.h"
-#include "texts/textnumbers.h"
+#include "sheetfile/codepage.h"
 
 class QIODevice;
 
 // The pupil's sheet file: one Windows-1250 text file per pupil in the program folder,
 // named <first name>_<surname>_<year>.txt in lower case. Every save appends a record of
 // 35 values, one a line, each line ended by CR LF; a read takes the last record whose
-// names and year match the header.
+// names and year match the header. This is the file's syntax and its name; the commands
+// that save and read are in sheetcommands.h.
 namespace SheetFile {
 
 inline constexpr int ValuesPerRecord = 35;
-
-using Evaluate = std::function<void(PupilSheet &)>;
-
-// Text in the code page of sheet files (Windows-1250), one byte a character.
-QString fromCodePage(const QByteArray &bytes);
-// The bytes of a text in the code page; nullopt when a character has none there or the text
-// holds a double quote.
-std::optional<QByteArray> toCodePage(const QString &text);
 
 // The file name (without folder) the header leads to: each field lower-cased, used as typed.
 QString fileNameFor(const QString &meno, const QString &priezvisko, const QString &rocnik);
@@ -51,6 +42,8 @@ struct EncodedRecord
     int refusal = 0;
 };
 EncodedRecord encodeRecord(const PupilSheet &sheet);
+// The same with the names lower-cased already (as the file's name takes them too).
+EncodedRecord encodeRecord(const PupilSheet &sheet, const QString &loweredMeno, const QString &loweredPriezvisko);
 
 // One value as the reader sees it: a text (in quotes) or anything else, taken as written.
 struct Value
@@ -156,19 +149,5 @@ RecordHistory readHistory(QIODevice &device);
 // Whether a stored record belongs to the pupil of a header, as a read matches them: the
 // names lower-cased, the year exactly.
 bool isRecordOf(const PupilSheet &record, const QString &meno, const QString &priezvisko, const QString &rocnik);
-
-// The Save command: refuses an incomplete header with message 173, otherwise WriteSheet.
-void SaveSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink);
-
-// Appends the sheet to its file in folder and reports "Uložené". On a refused field (one
-// the file cannot hold, or a header the Read command could not find again) or a failed
-// write it reports the fault and the file stays as it was.
-void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink);
-
-// Reads the sheet's file in folder into the sheet (the header is the key and stays as it
-// is), runs evaluate after a successful read and reports the outcome. The record read is the
-// last one of the pupil, or the pupil's n-th for a record number n (see readRecords).
-void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
-               const Evaluate &evaluate, int record = 0);
 
 } // namespace SheetFile

@@ -9,7 +9,7 @@
 #include "limitsdb/settings.h"
 #include "progress/progresscharts.h"
 #include "sheetfile/frmread.h"
-#include "sheetfile/sheetfile.h"
+#include "sheetfile/sheetcommands.h"
 #include "ui/frmlimity.h"
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"

@@ -10,7 +10,7 @@
 
 #include "../sheetfile/examplesheet.h"
 #include "faultsupport.h"
-#include "sheetfile/sheetfile.h"
+#include "sheetfile/sheetcommands.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "sheetfile/sheetfile.h"
+#include "sheetfile/sheetcommands.h"
 
 #include <QBuffer>
 #include <QDir>
