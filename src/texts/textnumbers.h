@@ -134,4 +134,16 @@ inline constexpr int ProgramFolderHelp = 295;
 inline constexpr int ProgramNeedsDisplay = 296;
 inline constexpr int ProgramUnexpectedArgument = 297; // %1: the argument
 
+// Class lists (triedy/<name>.csv): why a file is no class list, and how that is said.
+inline constexpr int ClassListNotUtf8 = 300;
+inline constexpr int ClassListTooLarge = 301;
+inline constexpr int ClassListFault = 302;        // %1: the file, %2: the reason
+inline constexpr int ClassListFaultAtLine = 303;  // %1: the file, %2: the line, %3: the reason
+inline constexpr int ClassListDamaged = 304;
+inline constexpr int ClassListNoHeader = 305;
+inline constexpr int ClassListFieldCount = 306;
+inline constexpr int ClassListNoName = 307;
+inline constexpr int ClassListBadYear = 308;
+inline constexpr int ClassListTwoYears = 309;
+
 } // namespace TextNo

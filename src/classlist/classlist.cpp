@@ -1,0 +1,254 @@
+#include "classlist/classlist.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+#include <csv.h>
+
+#include "platform/regularfile.h"
+#include "report/csv.h"
+#include "report/output.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ClassList {
+
+namespace {
+
+const QString FolderName = u"triedy"_s;
+const QString Extension = u".csv"_s;
+const QStringList Header{u"Meno"_s, u"Priezvisko"_s, u"Ročník"_s};
+// No class list of a school comes near this; a larger file is no class list.
+constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+
+struct Line
+{
+    int number = 0; // from 1
+    QStringList fields;
+};
+
+struct Parse
+{
+    QList<Line> lines;
+    QStringList current;
+    int line = 1;       // the line the parser stands on
+    int recordLine = 0; // the line the current record began on
+};
+
+void onField(void *s, size_t len, void *data)
+{
+    auto *parse = static_cast<Parse *>(data);
+    if (parse->current.isEmpty())
+        parse->recordLine = parse->line;
+    parse->current.append(QString::fromUtf8(static_cast<const char *>(s), qsizetype(len)));
+}
+
+void onRecord(int, void *data)
+{
+    auto *parse = static_cast<Parse *>(data);
+    parse->lines.append({parse->recordLine, std::move(parse->current)});
+    parse->current.clear();
+}
+
+bool isYear(const QString &text)
+{
+    return text.size() == 1 && text.at(0) >= u'5' && text.at(0) <= u'9';
+}
+
+// The value of a Roman year of a lower-secondary school, 0 for anything else.
+int romanYear(const QString &upper)
+{
+    static const QStringList romans{u"V"_s, u"VI"_s, u"VII"_s, u"VIII"_s, u"IX"_s};
+    const qsizetype i = romans.indexOf(upper);
+    return i < 0 ? 0 : int(i) + 5;
+}
+
+Fault fault(int line, int text)
+{
+    return {line, LoadText(text)};
+}
+
+} // namespace
+
+QString folderOf(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(FolderName);
+}
+
+QString pathOf(const QString &programFolder, const QString &name)
+{
+    return QDir(folderOf(programFolder)).filePath(name + Extension);
+}
+
+bool isListName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 64 || name.startsWith(u'.') || name.endsWith(u'.') || name.endsWith(u' '))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'/' || u == u'\\' || u < 0x20 || (u >= 0x7f && u <= 0x9f);
+    });
+}
+
+std::optional<ClassName> parseClassName(const QString &written)
+{
+    // The year in Arabic digits or as a Roman numeral, then the class's letter (or letters and
+    // digits), with a dot, a blank or nothing between them.
+    static const QRegularExpression form(uR"(^\s*(\d{1,2}|[IVX]{1,4})\s*\.?\s*([^\s.]*)\s*$)"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(written);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString year = match.captured(1).toUpper();
+    const int value = year.at(0).isDigit() ? year.toInt() : romanYear(year);
+    if (value < 5 || value > 9)
+        return std::nullopt;
+    const QString rocnik = QString::number(value);
+    const QString letter = match.captured(2).toUpper();
+    if (letter.isEmpty())
+        return ClassName{rocnik, rocnik};
+    if (!std::all_of(letter.begin(), letter.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return std::nullopt;
+    return ClassName{rocnik + u'.' + letter, rocnik};
+}
+
+QByteArray toCsv(const List &list)
+{
+    Csv::Writer writer;
+    writer.addLine(Header);
+    for (const Pupil &pupil : list.pupils)
+        writer.addLine({pupil.meno, pupil.priezvisko, pupil.rocnik});
+    return writer.bytes();
+}
+
+Read fromCsv(const QByteArray &bytes, const QString &name)
+{
+    QByteArrayView content(bytes);
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content = content.sliced(3);
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(content);
+        if (utf8.hasError())
+            return {std::nullopt, fault(0, TextNo::ClassListNotUtf8)};
+    }
+
+    csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL) != 0)
+        return {std::nullopt, fault(0, TextNo::ClassListDamaged)};
+    csv_set_delim(&parser, ';');
+    Parse parse;
+    // Fed line by line, so that every record knows the line it began on.
+    qsizetype pos = 0;
+    bool failed = false;
+    while (pos < content.size() && !failed) {
+        qsizetype next = content.indexOf('\n', pos);
+        next = next < 0 ? content.size() : next + 1;
+        const size_t length = size_t(next - pos);
+        failed = csv_parse(&parser, content.data() + pos, length, onField, onRecord, &parse) != length;
+        pos = next;
+        ++parse.line;
+    }
+    failed = failed || csv_fini(&parser, onField, onRecord, &parse) != 0;
+    csv_free(&parser);
+    if (failed)
+        return {std::nullopt, fault(parse.recordLine > 0 ? parse.recordLine : parse.line, TextNo::ClassListDamaged)};
+
+    if (parse.lines.isEmpty() || parse.lines.first().fields != Header)
+        return {std::nullopt, fault(1, TextNo::ClassListNoHeader)};
+    List list{name, {}};
+    for (qsizetype i = 1; i < parse.lines.size(); ++i) {
+        const Line &line = parse.lines.at(i);
+        if (line.fields.size() == 1 && line.fields.first().trimmed().isEmpty())
+            continue; // a blank line
+        if (line.fields.size() != 3)
+            return {std::nullopt, fault(line.number, TextNo::ClassListFieldCount)};
+        Pupil pupil{line.fields.at(0), line.fields.at(1), line.fields.at(2)};
+        if (pupil.meno.isEmpty() || pupil.priezvisko.isEmpty())
+            return {std::nullopt, fault(line.number, TextNo::ClassListNoName)};
+        if (!isYear(pupil.rocnik))
+            return {std::nullopt, fault(line.number, TextNo::ClassListBadYear)};
+        if (!list.pupils.isEmpty() && list.pupils.first().rocnik != pupil.rocnik)
+            return {std::nullopt, fault(line.number, TextNo::ClassListTwoYears)};
+        list.pupils.append(pupil);
+    }
+    return {list, std::nullopt};
+}
+
+Read read(const QString &programFolder, const QString &name)
+{
+    if (!isListName(name))
+        return {std::nullopt, fault(0, TextNo::FileUnreadable)};
+    QFile file;
+    file.setFileName(pathOf(programFolder, name));
+    const RegularFile::State state = RegularFile::open(file, QIODevice::ReadOnly);
+    if (state == RegularFile::State::Missing)
+        return {std::nullopt, fault(0, TextNo::FileMissing)};
+    if (state != RegularFile::State::Regular)
+        return {std::nullopt, fault(0, TextNo::FileUnreadable)};
+    if (file.size() > MaxFileSize)
+        return {std::nullopt, fault(0, TextNo::ClassListTooLarge)};
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, fault(0, TextNo::FileUnreadable)};
+    if (bytes.size() > MaxFileSize)
+        return {std::nullopt, fault(0, TextNo::ClassListTooLarge)};
+    return fromCsv(bytes, name);
+}
+
+bool write(const QString &programFolder, const List &list)
+{
+    if (!isListName(list.name))
+        return false;
+    const QString folder = folderOf(programFolder);
+    const RegularFile::State state = RegularFile::state(folder);
+    if (state == RegularFile::State::Missing && !QDir().mkpath(folder))
+        return false;
+    if (!QFileInfo(folder).isDir())
+        return false;
+    return ReportOutput::write(pathOf(programFolder, list.name), toCsv(list));
+}
+
+bool exists(const QString &programFolder, const QString &name)
+{
+    return RegularFile::state(pathOf(programFolder, name)) != RegularFile::State::Missing;
+}
+
+QStringList names(const QString &programFolder)
+{
+    QStringList found;
+    const std::optional<QList<RegularFile::Entry>> entries = RegularFile::entries(folderOf(programFolder));
+    if (!entries)
+        return found;
+    for (const RegularFile::Entry &entry : *entries) {
+        const QString fileName = QString::fromUtf8(entry.name);
+        if (!entry.regular || !fileName.endsWith(Extension, Qt::CaseInsensitive))
+            continue;
+        const QString name = fileName.chopped(Extension.size());
+        if (isListName(name))
+            found.append(name);
+    }
+    QCollator collator{QLocale(QLocale::Slovak, QLocale::Slovakia)};
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(found.begin(), found.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    return found;
+}
+
+QString describe(const QString &name, const Fault &fault)
+{
+    const QString file = FolderName + u'/' + name + Extension;
+    if (fault.line > 0)
+        return LoadText(TextNo::ClassListFaultAtLine).arg(file).arg(fault.line).arg(fault.reason);
+    return LoadText(TextNo::ClassListFault).arg(file, fault.reason);
+}
+
+} // namespace ClassList
