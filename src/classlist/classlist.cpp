@@ -63,12 +63,13 @@ bool isYear(const QString &text)
     return text.size() == 1 && text.at(0) >= u'5' && text.at(0) <= u'9';
 }
 
-// The value of a Roman year of a lower-secondary school, 0 for anything else.
+// The value of a Roman numeral of a school year (I to XIII), 0 for anything else.
 int romanYear(const QString &upper)
 {
-    static const QStringList romans{u"V"_s, u"VI"_s, u"VII"_s, u"VIII"_s, u"IX"_s};
+    static const QStringList romans{u"I"_s,  u"II"_s, u"III"_s, u"IV"_s,  u"V"_s,    u"VI"_s,  u"VII"_s,
+                                    u"VIII"_s, u"IX"_s, u"X"_s,  u"XI"_s, u"XII"_s, u"XIII"_s};
     const qsizetype i = romans.indexOf(upper);
-    return i < 0 ? 0 : int(i) + 5;
+    return i < 0 ? 0 : int(i) + 1;
 }
 
 Fault fault(int line, int text)
@@ -98,7 +99,7 @@ bool isListName(const QString &name)
     });
 }
 
-std::optional<ClassName> parseClassName(const QString &written)
+std::optional<ClassParts> splitClassName(const QString &written)
 {
     // The year in Arabic digits or as a Roman numeral, then the class's letter (or letters and
     // digits), with a dot, a blank or nothing between them.
@@ -109,15 +110,23 @@ std::optional<ClassName> parseClassName(const QString &written)
         return std::nullopt;
     const QString year = match.captured(1).toUpper();
     const int value = year.at(0).isDigit() ? year.toInt() : romanYear(year);
-    if (value < 5 || value > 9)
+    if (value == 0)
         return std::nullopt;
-    const QString rocnik = QString::number(value);
     const QString letter = match.captured(2).toUpper();
-    if (letter.isEmpty())
-        return ClassName{rocnik, rocnik};
     if (!std::all_of(letter.begin(), letter.end(), [](QChar c) { return c.isLetterOrNumber(); }))
         return std::nullopt;
-    return ClassName{rocnik + u'.' + letter, rocnik};
+    return ClassParts{value, letter};
+}
+
+std::optional<ClassName> parseClassName(const QString &written)
+{
+    const std::optional<ClassParts> parts = splitClassName(written);
+    if (!parts || parts->year < 5 || parts->year > 9)
+        return std::nullopt;
+    const QString rocnik = QString::number(parts->year);
+    if (parts->letter.isEmpty())
+        return ClassName{rocnik, rocnik};
+    return ClassName{rocnik + u'.' + parts->letter, rocnik};
 }
 
 QByteArray toCsv(const List &list)
@@ -236,11 +245,16 @@ QStringList names(const QString &programFolder)
         if (isListName(name))
             found.append(name);
     }
+    sortNames(found);
+    return found;
+}
+
+void sortNames(QStringList &names)
+{
     QCollator collator{QLocale(QLocale::Slovak, QLocale::Slovakia)};
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(found.begin(), found.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-    return found;
+    std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
 }
 
 QString describe(const QString &name, const Fault &fault)

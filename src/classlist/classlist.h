@@ -41,6 +41,17 @@ QString pathOf(const QString &programFolder, const QString &name);
 // or control character, not beginning with "." and not ending in a blank or ".".
 bool isListName(const QString &name);
 
+// A class as the school's systems write it, before its year is checked: the year (in Arabic
+// digits or a Roman numeral, any value from 1 on) and the class's letters in upper case, empty
+// for a year alone. "4.B" gives 4 and "B", "VII. a" 7 and "A". Nullopt for anything that is no
+// class.
+struct ClassParts
+{
+    int year = 0;
+    QString letter;
+};
+std::optional<ClassParts> splitClassName(const QString &written);
+
 // The class name a class of the school's systems is written as: "7.A", "7A", "7. A",
 // "VII.A" and "vii.a" all give year 7 and name "7.A"; a year alone ("7") gives "7". Nullopt
 // for anything else or a year outside 5 to 9.
@@ -87,6 +98,10 @@ bool exists(const QString &programFolder, const QString &name);
 // The names of the class lists in the program folder, in Slovak order; files of triedy/
 // that end in ".csv" in any letter case and are regular files.
 QStringList names(const QString &programFolder);
+
+// Class names in the order names() lists them: Slovak, numbers by their value ("5.B" before
+// "10.A"), letter case aside.
+void sortNames(QStringList &names);
 
 // The Slovak text "a class list is damaged" for a fault: "triedy/7.A.csv, riadok 3: …".
 QString describe(const QString &name, const Fault &fault);

@@ -32,20 +32,44 @@ SaveResult refused(MsgKind kind, int text, int title)
     return {false, Message{kind, text, title}};
 }
 
+// WriteSheet's checks: the record as it is appended, or the refusal (text 0: none).
+struct CheckedSheet
+{
+    Message refusal{};
+    EncodedRecord record;
+    QString meno;       // lower-cased, for the record and for the file's name
+    QString priezvisko;
+};
+
+CheckedSheet checkSheet(const PupilSheet &sheet)
+{
+    CheckedSheet checked;
+    const auto refuse = [&checked](int text) {
+        checked.refusal = Message{MsgKind::Error, text, TextNo::TitleWarning};
+        return checked;
+    };
+    if (!isFileNameHeader(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik))
+        return refuse(TextNo::HeaderNoFileName);
+    checked.meno = sheet.txtMeno.toLower();
+    checked.priezvisko = sheet.txtPriezvisko.toLower();
+    checked.record = encodeRecord(sheet, checked.meno, checked.priezvisko);
+    if (checked.record.refusal != 0)
+        return refuse(checked.record.refusal);
+    if (const int refusal = readBackRefusal(sheet.txtMeno, sheet.txtRocnik); refusal != 0)
+        return refuse(refusal);
+    return checked;
+}
+
 // WriteSheet's checks and append, reporting nothing.
 SaveResult writeQuietly(const PupilSheet &sheet, const QString &folder, QString &lastFileName,
                         const std::function<void()> &whileOpen)
 {
-    if (!isFileNameHeader(sheet.txtMeno, sheet.txtPriezvisko, sheet.txtRocnik))
-        return refused(MsgKind::Error, TextNo::HeaderNoFileName, TextNo::TitleWarning);
-    // The names lower-cased once, for the record and for the file's name.
-    const QString meno = sheet.txtMeno.toLower();
-    const QString priezvisko = sheet.txtPriezvisko.toLower();
-    const EncodedRecord record = encodeRecord(sheet, meno, priezvisko);
-    if (record.refusal != 0)
-        return refused(MsgKind::Error, record.refusal, TextNo::TitleWarning);
-    if (const int refusal = readBackRefusal(sheet.txtMeno, sheet.txtRocnik); refusal != 0)
-        return refused(MsgKind::Error, refusal, TextNo::TitleWarning);
+    const CheckedSheet checked = checkSheet(sheet);
+    if (checked.refusal.text != 0)
+        return {false, checked.refusal};
+    const QString &meno = checked.meno;
+    const QString &priezvisko = checked.priezvisko;
+    const EncodedRecord &record = checked.record;
 
     const PupilFile target = pupilFile(folder, fileNameFor(meno, priezvisko, sheet.txtRocnik));
     lastFileName = target.path;
@@ -92,6 +116,13 @@ void WriteSheet(const PupilSheet &sheet, const QString &folder, QString &lastFil
     });
     if (!result.written && sink)
         sink(result.refusal);
+}
+
+Message saveRefusal(const PupilSheet &sheet)
+{
+    if (!headerComplete(sheet))
+        return Message{MsgKind::Error, TextNo::HeaderIncomplete, TextNo::TitleWarning};
+    return checkSheet(sheet).refusal;
 }
 
 SaveResult saveQuietly(const PupilSheet &sheet, const QString &folder, QString &lastFileName,

@@ -30,6 +30,11 @@ struct SaveResult
     Message refusal{};
 };
 
+// Why the Save command would refuse the sheet before writing anything: an incomplete header,
+// a field the file cannot hold, a header the Read command could not find again. The message
+// Save shows instead of "Uložené"; text 0 when Save would append the record.
+Message saveRefusal(const PupilSheet &sheet);
+
 // The Save command without its messages, for saving many sheets with one report at the end:
 // the same checks, the same file and the same append as SaveSheet. whileOpen, when given,
 // runs after the record has been written and before the file is closed.

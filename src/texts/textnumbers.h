@@ -146,4 +146,57 @@ inline constexpr int ClassListNoName = 307;
 inline constexpr int ClassListBadYear = 308;
 inline constexpr int ClassListTwoYears = 309;
 
+// Class lists in from the school's systems (the import window, what is taken and what is
+// refused) and marks out (the clipboard, the class as XLSX, morenda-report --class). A text
+// marked "entries" holds several short texts between "|", taken by their place.
+inline constexpr int ImportButton = 350;          // "Importovať triedy…"
+inline constexpr int ImportCaption = 351;         // window caption, title of its messages
+inline constexpr int ImportChooseFile = 352;      // the button and the file dialog's caption
+inline constexpr int ImportFileFilter = 353;
+inline constexpr int ImportLabels = 354;          // entries: file, format, encoding, separator, sheet, header, preview
+inline constexpr int ImportFormats = 355;         // entries, in the order of ImportTable::Format
+inline constexpr int ImportEncodings = 356;       // entries, in the order of ImportTable::Encoding
+inline constexpr int ImportSeparators = 357;      // entries: ";", ",", tab, "|"
+inline constexpr int ImportQuotes = 358;          // entries: '"', "'", none
+inline constexpr int ImportHeaderChoices = 359;   // entries: none, "row %1"
+inline constexpr int ImportColumnChoices = 360;   // entries: none, "%1: %2" (letter, header), "column %1"
+inline constexpr int ImportRoles = 361;           // entries: first name, surname, both, order, class, year
+inline constexpr int ImportOrders = 362;          // entries: surname first, first name first
+inline constexpr int ImportTaken = 363;
+inline constexpr int ImportClassLine = 364;       // %1: the class, %2: pupils, %3: of them with a sheet file, %4: new or replaced
+inline constexpr int ImportListStates = 365;      // entries: a new list, replaces a list
+inline constexpr int ImportRefused = 366;         // %1: how many rows
+inline constexpr int ImportRefusedLine = 367;     // %1: the row, %2: what it holds, %3: the reason
+inline constexpr int ImportDoImport = 368;
+inline constexpr int ImportNoYear = 369;
+inline constexpr int ImportBadClass = 370;        // %1: the class as written
+inline constexpr int ImportYearOutside = 371;     // %1: the year
+inline constexpr int ImportTwice = 372;           // %1: the class, %2: the row it stood in first
+inline constexpr int ImportReplaceQuestion = 373; // %1: the class
+inline constexpr int ImportWritten = 374;         // %1: the lists
+inline constexpr int ImportKept = 375;            // %1: the lists
+inline constexpr int ImportNotWritten = 376;      // %1: the lists
+inline constexpr int ImportNothingTaken = 377;
+inline constexpr int ImportChooseNames = 378;
+inline constexpr int ImportEmptySheet = 379;
+// Why a file gives no table (after the file's name and ": ").
+inline constexpr int TableTooLarge = 380;         // %1: the limit in MB
+inline constexpr int TableEmpty = 381;
+inline constexpr int TableBinary = 382;
+inline constexpr int XlsxDamaged = 383;
+inline constexpr int XlsxTooLarge = 384;          // %1: the limit in MB
+inline constexpr int XlsxNoSheet = 385;
+inline constexpr int XlsDamaged = 386;
+inline constexpr int TableXmlDamaged = 387;
+inline constexpr int HtmlNoTable = 388;
+inline constexpr int TableTooManyRows = 389;      // %1: the limit
+// Marks out.
+inline constexpr int CopyMarks = 390;             // "Kopírovať známky"
+inline constexpr int MarksCopied = 391;           // %1: how many pupils
+inline constexpr int SaveXlsx = 392;              // "Uložiť XLSX…"
+inline constexpr int ReportUnknownClass = 393;    // %1: the class, %2: the lists there are
+inline constexpr int ReportNoClassLists = 394;
+inline constexpr int ReportOptionsApart = 395;    // %1, %2: the options
+inline constexpr int ReportClassDescription = 396;
+
 } // namespace TextNo
