@@ -11,6 +11,7 @@
 #include "platform/regularfile.h"
 #include "report/csv.h"
 #include "report/pupilnames.h"
+#include "report/xlsxreport.h"
 #include "sheetfile/readchoice.h"
 #include "sheetfile/sheetfile.h"
 #include "sheetfile/sheetfolder.h"
@@ -245,6 +246,47 @@ QByteArray classCsv(const QList<PupilLine> &pupils)
     for (const PupilLine &pupil : pupils)
         csv.addLine(fields(pupil));
     return csv.bytes();
+}
+
+QByteArray classXlsx(const QList<PupilLine> &pupils)
+{
+    XlsxReport::Sheet sheet;
+    sheet.name = LoadText(TextNo::OverviewCaption);
+    sheet.headers = columnHeaders();
+    for (const PupilLine &pupil : pupils)
+        sheet.rows.append(fields(pupil));
+    // The year, the final mark and the number of records.
+    sheet.numberColumns = {2, 8, 9};
+    return XlsxReport::workbook(sheet);
+}
+
+QList<PupilLine> ofClassList(const QList<PupilLine> &pupils, const ClassList::List &list)
+{
+    QList<PupilLine> lines;
+    for (const ClassList::Pupil &p : list.pupils) {
+        const auto found = std::find_if(pupils.cbegin(), pupils.cend(), [&](const PupilLine &line) {
+            return SheetFile::isRecordOf(line.lastRecord, p.meno, p.priezvisko, p.rocnik);
+        });
+        if (found != pupils.cend()) {
+            lines.append(*found);
+            continue;
+        }
+        PupilLine line;
+        line.meno = p.meno;
+        line.priezvisko = p.priezvisko;
+        line.rocnik = p.rocnik;
+        lines.append(line);
+    }
+    return lines;
+}
+
+QString classBookLines(const QList<PupilLine> &pupils)
+{
+    QString lines;
+    for (const PupilLine &pupil : pupils)
+        lines += ReportText::displayName(pupil.priezvisko) + u' ' + ReportText::displayName(pupil.meno) + u'\t'
+                 + ReportText::mark(pupil.finalMark) + u'\n';
+    return lines;
 }
 
 } // namespace Overview

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "classlist/classlist.h"
 #include "evaluation/evaluation.h"
 #include "evaluation/pupilsheet.h"
 
@@ -97,5 +98,19 @@ QStringList fields(const PupilLine &pupil);
 
 // The CSV of the pupils in the order given: the header line, then one line per pupil.
 QByteArray classCsv(const QList<PupilLine> &pupils);
+
+// The same as an XLSX workbook: the CSV's columns, the year, the final mark and the number of
+// records as numbers. Empty when it could not be made.
+QByteArray classXlsx(const QList<PupilLine> &pupils);
+
+// The pupils of a class list in the list's order: for each of its pupils the line of the
+// pupil whose records their sheet file holds (names and year as Read matches them), or, for a
+// pupil without records yet, a line with the names as the list writes them and nothing
+// evaluated (no file, no records).
+QList<PupilLine> ofClassList(const QList<PupilLine> &pupils, const ClassList::List &list);
+
+// The marks for a class book, pasted from the clipboard: one line per pupil in the order
+// given, "Priezvisko Meno", a tab and the final mark (nothing after the tab for no mark).
+QString classBookLines(const QList<PupilLine> &pupils);
 
 } // namespace Overview

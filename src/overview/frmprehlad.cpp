@@ -1,7 +1,9 @@
 #include "overview/frmprehlad.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -13,6 +15,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "report/exportbuttons.h"
@@ -92,7 +95,8 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
                                         [this] { return ClassPdf::pdf(shownContent()); },
                                         [this](QPagedPaintDevice &device) {
                                             return ClassPdf::print(device, shownContent());
-                                        }}))
+                                        },
+                                        [this] { return Overview::classXlsx(shownPupils()); }}))
 {
     setObjectName(QStringLiteral("FrmPrehlad"));
     setWindowTitle(LoadText(TextNo::OverviewCaption));
@@ -108,12 +112,19 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     auto *cmdVyvojZiaka = new QPushButton(LoadText(TextNo::MenuPupilProgress), this);
     cmdVyvojZiaka->setObjectName(QStringLiteral("cmdVyvojZiaka"));
 
+    auto *cmdImportovatTriedy = new QPushButton(LoadText(TextNo::ImportButton), this);
+    cmdImportovatTriedy->setObjectName(QStringLiteral("cmdImportovatTriedy"));
+    auto *cmdKopirovatZnamky = new QPushButton(LoadText(TextNo::CopyMarks), this);
+    cmdKopirovatZnamky->setObjectName(QStringLiteral("cmdKopirovatZnamky"));
+
     auto *tools = new QHBoxLayout;
     tools->addWidget(lblHladat);
     tools->addWidget(m_txtHladat, 1);
     tools->addWidget(m_cmbRocnik);
     tools->addStretch();
     tools->addWidget(cmdVyvojZiaka);
+    tools->addWidget(cmdImportovatTriedy);
+    tools->addWidget(cmdKopirovatZnamky);
     m_export->addButtons(tools);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
@@ -141,6 +152,12 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     cmdVyvojZiaka->setEnabled(false);
     connect(m_grdPrehlad->selectionModel(), &QItemSelectionModel::currentRowChanged, cmdVyvojZiaka,
             [cmdVyvojZiaka](const QModelIndex &current) { cmdVyvojZiaka->setEnabled(current.isValid()); });
+    connect(cmdImportovatTriedy, &QPushButton::clicked, this, &FrmPrehlad::importRequested);
+    connect(cmdKopirovatZnamky, &QPushButton::clicked, this, [this, cmdKopirovatZnamky] {
+        const int copied = copyMarks();
+        QToolTip::showText(cmdKopirovatZnamky->mapToGlobal(QPoint(0, cmdKopirovatZnamky->height())),
+                           LoadText(TextNo::MarksCopied).arg(copied), cmdKopirovatZnamky);
+    });
     connect(cmdVyvojZiaka, &QPushButton::clicked, this, [this] {
         if (const std::optional<SheetFile::Header> header = headerOf(m_grdPrehlad->currentIndex()))
             emit pupilProgressRequested(*header);
@@ -240,6 +257,20 @@ bool FrmPrehlad::exportCsv(const QString &path)
 bool FrmPrehlad::exportPdf(const QString &path)
 {
     return m_export->exportPdf(path);
+}
+
+bool FrmPrehlad::exportXlsx(const QString &path)
+{
+    return m_export->exportXlsx(path);
+}
+
+int FrmPrehlad::copyMarks()
+{
+    QList<Overview::PupilLine> shown;
+    for (int row = 0; row < m_sorted->rowCount(); ++row)
+        shown << m_class.pupils.at(m_sorted->index(row, 0).data(LineRole).toInt());
+    QGuiApplication::clipboard()->setText(Overview::classBookLines(shown));
+    return int(shown.size());
 }
 
 std::optional<Overview::ClassOverview> readClassShowingProgress(const QString &folder,

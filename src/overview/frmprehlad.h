@@ -18,7 +18,7 @@ class QTableView;
 
 // The window "Prehľad triedy": one line per pupil of the program folder, a filter on the
 // names, a choice of year, columns sorted with a click in Slovak collation, and the files
-// that give no pupil under the table. It computes nothing: the lines come from the class
+// that give no pupil under the table; the shown marks go to the clipboard for a class book. It computes nothing: the lines come from the class
 // overview, and a chosen pupil is a signal that the shell reads into the main window.
 class FrmPrehlad final : public QWidget
 {
@@ -42,12 +42,19 @@ public:
     // a failure is reported in a message box and leaves the file as it was.
     bool exportCsv(const QString &path);
     bool exportPdf(const QString &path);
+    bool exportXlsx(const QString &path);
+
+    // The shown pupils' final marks on the clipboard as lines for a class book, in the order
+    // the table shows them (a column's sort, or the report's order); the number of pupils.
+    int copyMarks();
 
 signals:
     // A double click or Enter on a pupil's line: the header as the open dialog fills it.
     void pupilChosen(const SheetFile::Header &header);
     // The button "Vývoj žiaka" on a pupil's line: the same header.
     void pupilProgressRequested(const SheetFile::Header &header);
+    // The button "Importovať triedy…": class lists from the school's system into the folder.
+    void importRequested();
 
 private:
     void chooseRow(const QModelIndex &index);

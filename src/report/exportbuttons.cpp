@@ -30,6 +30,11 @@ void ExportButtons::addButtons(QBoxLayout *layout)
     connect(button(TextNo::OverviewSaveCsv, "cmdUlozitCsv"), &QPushButton::clicked, this, [this] {
         save(TextNo::OverviewSaveCsv, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"), &ExportButtons::exportCsv);
     });
+    if (m_report.xlsx) {
+        connect(button(TextNo::SaveXlsx, "cmdUlozitXlsx"), &QPushButton::clicked, this, [this] {
+            save(TextNo::SaveXlsx, QStringLiteral("XLSX (*.xlsx)"), QStringLiteral("xlsx"), &ExportButtons::exportXlsx);
+        });
+    }
     connect(button(TextNo::OverviewSavePdf, "cmdUlozitPdf"), &QPushButton::clicked, this, [this] {
         save(TextNo::OverviewSavePdf, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), &ExportButtons::exportPdf);
     });
@@ -59,9 +64,14 @@ bool ExportButtons::exportPdf(const QString &path)
     return write(path, m_report.pdf());
 }
 
+bool ExportButtons::exportXlsx(const QString &path)
+{
+    return write(path, m_report.xlsx ? m_report.xlsx() : QByteArray());
+}
+
 bool ExportButtons::write(const QString &path, const QByteArray &bytes)
 {
-    // No bytes: the pages could not be drawn; nothing is written in their place.
+    // No bytes: the pages could not be drawn, or the workbook made; nothing is written in their place.
     const bool written = !bytes.isEmpty() && ReportOutput::write(path, bytes);
     if (!written)
         MessageBoxes::show({MsgKind::Error, TextNo::ReportNotWritten, TextNo::TitleError}, m_window, path);

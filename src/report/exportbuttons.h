@@ -11,7 +11,8 @@ class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
-// The buttons "Uložiť CSV…", "Uložiť PDF…" and "Tlačiť…" of a report window, and what they
+// The buttons "Uložiť CSV…", "Uložiť PDF…" and "Tlačiť…" of a report window (and "Uložiť
+// XLSX…" where the report is a workbook too), and what they
 // do: a save dialog that adds the suffix the teacher left out, the file written whole or not at
 // all, the print dialog, and a message box when anything fails. The window gives only its
 // report's bytes and its pages.
@@ -26,6 +27,7 @@ public:
         std::function<QByteArray()> csv;
         std::function<QByteArray()> pdf; // empty bytes: the pages could not be drawn
         std::function<bool(QPagedPaintDevice &)> print; // lays the pages out on the device's paper
+        std::function<QByteArray()> xlsx{}; // empty bytes: the workbook could not be made; unset: no button
         // What the print dialog offers first; the teacher's choice there wins.
         QPageLayout::Orientation orientation = QPageLayout::Landscape;
     };
@@ -33,13 +35,14 @@ public:
     // Owned by window, over whose buttons and dialogs it stands.
     ExportButtons(QWidget *window, Report report);
 
-    // Adds the three buttons to layout, in their order.
+    // Adds the buttons to layout, in their order: CSV, XLSX where there is one, PDF, print.
     void addButtons(QBoxLayout *layout);
 
     // The report as CSV or PDF into path (what the buttons do once a file is chosen); a
     // failure is reported in a message box and leaves the file as it was.
     bool exportCsv(const QString &path);
     bool exportPdf(const QString &path);
+    bool exportXlsx(const QString &path);
 
     // The pages on a printer as it is set up (its paper and orientation); a failure is
     // reported in a message box.

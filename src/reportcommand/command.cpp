@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "classlist/classlist.h"
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/limittables.h"
 #include "limitsdb/settings.h"
@@ -96,6 +97,24 @@ SheetFile::PupilFile pupilFileOf(const QString &given, const QString &folder)
     return there(inFolder) ? inFolder : SheetFile::PupilFile{given, asGiven.nativePath};
 }
 
+// The class list --class names; nullopt, with the reason said, when there is none of that
+// name (the lists there are are named) or it is damaged.
+std::optional<ClassList::List> readClassList(const QString &name, const QString &folder)
+{
+    if (!ClassList::isListName(name) || !ClassList::exists(folder, name)) {
+        const QStringList names = ClassList::names(folder);
+        complain(LoadText(TextNo::ReportUnknownClass)
+                     .arg(name, names.isEmpty() ? LoadText(TextNo::ReportNoClassLists) : names.join(u", "_s)));
+        return std::nullopt;
+    }
+    const ClassList::Read read = ClassList::read(folder, name);
+    if (read.fault) {
+        complain(ClassList::describe(name, *read.fault));
+        return std::nullopt;
+    }
+    return read.list;
+}
+
 // The progress of the pupil whose sheet file --pupil names.
 int writePupil(const ReportOptions::Options &options, const QString &folder, const Evaluation::MarkLookup &lookup,
                Adodb::Connection &conn, QString &lastSql)
@@ -177,15 +196,27 @@ int run(int argc, char **argv)
         complain(Overview::unlistedReason(*overview));
         return Failed;
     }
-    const QString year = options.year ? QString::number(options.year) : QString();
+    QString year = options.year ? QString::number(options.year) : QString();
+    std::optional<ClassList::List> classList;
+    if (options.className) {
+        classList = readClassList(*options.className, *folder);
+        if (!classList)
+            return Failed;
+        // The files of the class's year are the ones that may be its pupils'.
+        if (!classList->pupils.isEmpty())
+            year = classList->pupils.constFirst().rocnik;
+    }
     const QList<Overview::FileProblem> problems = Overview::problemsOfYear(overview->problems, year);
     for (const Overview::FileProblem &problem : problems)
         complain(problem.fileName + u": "_s + Overview::reason(problem));
 
-    const QList<Overview::PupilLine> pupils = Overview::ofYear(overview->pupils, year);
+    const QList<Overview::PupilLine> pupils =
+        classList ? Overview::ofClassList(overview->pupils, *classList) : Overview::ofYear(overview->pupils, year);
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, Overview::classCsv(pupils)) && written;
+    if (options.xlsx)
+        written = writeReport(*options.xlsx, Overview::classXlsx(pupils)) && written;
     if (options.pdf) {
         const ClassPdf::Content content{pupils, problems, QDir(*folder).dirName(), QDate::currentDate()};
         written = writeReport(*options.pdf, ClassPdf::pdf(content)) && written;

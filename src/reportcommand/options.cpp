@@ -8,7 +8,7 @@ namespace ReportOptions {
 
 namespace {
 
-enum class Option { Help, Version, Folder, Year, Csv, Pdf, Pupil };
+enum class Option { Help, Version, Folder, Year, Csv, Pdf, Pupil, Xlsx, Class };
 
 struct Known
 {
@@ -22,7 +22,7 @@ constexpr Known KnownOptions[] = {
     {u"-v", Option::Version, false},
     {u"--folder", Option::Folder, true}, {u"--year", Option::Year, true}, {u"--csv", Option::Csv, true},
     {u"--pdf", Option::Pdf, true},
-    {u"--pupil", Option::Pupil, true},
+    {u"--pupil", Option::Pupil, true},   {u"--xlsx", Option::Xlsx, true}, {u"--class", Option::Class, true},
 };
 
 const Known *find(const QString &name)
@@ -98,13 +98,30 @@ Parsed parse(const QStringList &arguments)
         case Option::Pupil:
             o.pupil = *value;
             break;
+        case Option::Xlsx:
+            o.xlsx = *value;
+            break;
+        case Option::Class:
+            o.className = *value;
+            break;
         }
     }
     if (o.pupil && o.year)
         fault(parsed, LoadText(TextNo::ReportPupilWithYear));
-    if (!o.csv && !o.pdf)
-        fault(parsed, LoadText(TextNo::ReportNoOutput));
-    else if (o.csv == ReportOutput::StandardOutput && o.pdf == ReportOutput::StandardOutput)
+    const auto apart = [&parsed](const char16_t *a, const char16_t *b) {
+        fault(parsed, LoadText(TextNo::ReportOptionsApart).arg(QStringView(a), QStringView(b)));
+    };
+    if (o.pupil && o.className)
+        apart(u"--pupil", u"--class");
+    if (o.pupil && o.xlsx)
+        apart(u"--pupil", u"--xlsx");
+    if (o.className && o.year)
+        apart(u"--class", u"--year");
+    const int toStdout = int(o.csv == ReportOutput::StandardOutput) + int(o.pdf == ReportOutput::StandardOutput)
+                         + int(o.xlsx == ReportOutput::StandardOutput);
+    if (!o.csv && !o.pdf && !o.xlsx)
+        fault(parsed, LoadText(o.pupil ? TextNo::ReportNoOutput : TextNo::ReportNoClassOutput));
+    else if (toStdout > 1)
         fault(parsed, LoadText(TextNo::ReportTwoOnStdout));
     return parsed;
 }
@@ -117,7 +134,7 @@ QString usageText()
 QString helpText()
 {
     return usageText() + u'\n' + LoadText(TextNo::ReportDescription) + u'\n'
-           + LoadText(TextNo::ReportPupilDescription) + u'\n';
+           + LoadText(TextNo::ReportClassDescription) + u'\n' + LoadText(TextNo::ReportPupilDescription) + u'\n';
 }
 
 } // namespace ReportOptions

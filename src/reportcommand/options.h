@@ -18,6 +18,8 @@ struct Options
     std::optional<QString> csv; // --csv FILE
     std::optional<QString> pdf; // --pdf FILE
     std::optional<QString> pupil; // --pupil FILE: the progress of the pupil of that sheet file
+    std::optional<QString> xlsx;  // --xlsx FILE: the class as an XLSX workbook
+    std::optional<QString> className; // --class NAME: only the pupils of the class list triedy/NAME.csv
 };
 
 struct Parsed

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "classimport/frmimporttried.h"
 #include "evaluation/evaluation.h"
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/settings.h"
@@ -204,6 +205,8 @@ void MdlMain::mnuPrehladTriedy_Click()
         connect(m_frmPrehlad, &FrmPrehlad::pupilProgressRequested, this, [this](const SheetFile::Header &header) {
             openProgress({header.txtMeno, header.txtPriezvisko, header.txtRocnik});
         });
+        connect(m_frmPrehlad, &FrmPrehlad::importRequested, this,
+                [this] { importClassLists(m_frmPrehlad, m_programFolder); });
     }
     m_frmPrehlad->showClass(*overview, QDir(m_programFolder).dirName());
     m_frmPrehlad->show();

@@ -198,5 +198,7 @@ inline constexpr int ReportUnknownClass = 393;    // %1: the class, %2: the list
 inline constexpr int ReportNoClassLists = 394;
 inline constexpr int ReportOptionsApart = 395;    // %1, %2: the options
 inline constexpr int ReportClassDescription = 396;
+inline constexpr int ReportNoClassOutput = 397;
+inline constexpr int ImportDone = 398;            // %1: the file; the summary below it
 
 } // namespace TextNo
