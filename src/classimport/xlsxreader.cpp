@@ -1,15 +1,12 @@
 // Workbooks whose parts are XML: the Office Open XML workbook (XLSX, a ZIP of parts, unpacked
-// by QuaZip) and the single-file XML spreadsheet of Excel 2003.
+// by libzip) and the single-file XML spreadsheet of Excel 2003.
 #include "classimport/tablereaders.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QHash>
 #include <QXmlStreamReader>
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
+#include <zip.h>
 
 #include "texts/textnumbers.h"
 
@@ -29,25 +26,34 @@ QStringView attribute(const QXmlStreamReader &xml, QStringView localName)
     return {};
 }
 
-// The parts of a ZIP package, each unpacked only when asked for, and never more than
-// MaxUnpackedBytes of them all: a small file that unpacks to gigabytes is refused.
+// The parts of a ZIP package, read by libzip from memory, each unpacked only when asked for,
+// and never more than MaxUnpackedBytes of them all: a small file that unpacks to gigabytes is
+// refused. (QuaZip cannot be used here: it exports its own copy of minizip under minizip's
+// names, which then take the place of the minizip that libxlsxwriter writes the reports with.)
 class Package
 {
 public:
     explicit Package(const QByteArray &bytes)
         : m_bytes(bytes)
-        , m_buffer(&m_bytes)
-        , m_zip(&m_buffer)
     {
-        if (!m_zip.open(QuaZip::mdUnzip)) {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *source = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
+        m_zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+        if (!m_zip) {
+            if (source)
+                zip_source_free(source);
             m_fault = TextNo::XlsxDamaged;
-            return;
         }
-        for (bool more = m_zip.goToFirstFile(); more; more = m_zip.goToNextFile())
-            m_names.insert(m_zip.getCurrentFileName().toLower(), m_zip.getCurrentFileName());
-        if (m_zip.getZipError() != UNZ_OK)
-            m_fault = TextNo::XlsxDamaged;
+        zip_error_fini(&error);
     }
+    ~Package()
+    {
+        if (m_zip)
+            zip_discard(m_zip);
+    }
+    Package(const Package &) = delete;
+    Package &operator=(const Package &) = delete;
 
     int fault() const { return m_fault; }
 
@@ -57,54 +63,50 @@ public:
     {
         if (m_fault)
             return std::nullopt;
-        const auto it = m_names.constFind(name.toLower());
-        if (it == m_names.cend() || !m_zip.setCurrentFile(*it, QuaZip::csSensitive))
+        const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (index < 0)
             return std::nullopt;
-        QuaZipFileInfo64 info;
-        if (!m_zip.getCurrentFileInfo(&info)) {
+        zip_stat_t stat;
+        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0) {
             m_fault = TextNo::XlsxDamaged;
             return std::nullopt;
         }
-        if (info.uncompressedSize > quint64(m_left)) {
+        if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(m_left)) {
             m_fault = TextNo::XlsxTooLarge;
             return std::nullopt;
         }
-        QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_fault = TextNo::XlsxDamaged;
+        zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+        if (!file) {
+            m_fault = TextNo::XlsxDamaged; // encrypted, or a method libzip does not know
             return std::nullopt;
         }
-        // The size in the header is what the archive claims; what it unpacks to is counted.
+        // The size in the directory is what the archive claims; what it unpacks to is counted.
         QByteArray bytes;
         char chunk[64 * 1024];
         for (;;) {
-            const qint64 got = file.read(chunk, sizeof chunk);
-            if (got < 0) {
+            const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+            if (got < 0) { // also a checksum that does not match, at the part's end
                 m_fault = TextNo::XlsxDamaged;
-                return std::nullopt;
+                break;
             }
             if (got == 0)
                 break;
             if (got > m_left) {
                 m_fault = TextNo::XlsxTooLarge;
-                return std::nullopt;
+                break;
             }
             m_left -= got;
-            bytes.append(chunk, got);
+            bytes.append(chunk, qsizetype(got));
         }
-        file.close();
-        if (file.getZipError() != UNZ_OK) { // a CRC that does not match
-            m_fault = TextNo::XlsxDamaged;
+        zip_fclose(file);
+        if (m_fault)
             return std::nullopt;
-        }
         return bytes;
     }
 
 private:
-    QByteArray m_bytes;
-    QBuffer m_buffer;
-    QuaZip m_zip;
-    QHash<QString, QString> m_names; // lower-cased name: the name in the archive
+    QByteArray m_bytes; // libzip reads from these without a copy of its own
+    zip_t *m_zip = nullptr;
     qint64 m_left = MaxUnpackedBytes;
     int m_fault = 0;
 };
