@@ -110,6 +110,13 @@ QString sheetFileOf(const QString &programFolder, const ClassList::Pupil &pupil)
     return found ? QFileInfo(file.path).fileName() : QString();
 }
 
+// A list of that name is there to be replaced; a folder or a FIFO in its place is not one,
+// and the write refuses it without a question.
+bool listThere(const QString &programFolder, const QString &name)
+{
+    return RegularFile::state(ClassList::pathOf(programFolder, name)) == RegularFile::State::Regular;
+}
+
 QString contentOf(const ImportTable::Row &row)
 {
     QStringList shown;
@@ -262,7 +269,7 @@ Outcome apply(const ImportTable::Table &table, const Mapping &mapping, const QSt
         auto it = classOf.constFind(name);
         if (it == classOf.cend()) {
             it = classOf.insert(name, outcome.classes.size());
-            outcome.classes.append({name, {}, ClassList::exists(programFolder, name)});
+            outcome.classes.append({name, {}, listThere(programFolder, name)});
             pupilsOf.append(QHash<QString, int>());
         }
         QHash<QString, int> &seen = pupilsOf[*it];
@@ -289,7 +296,7 @@ QList<WrittenList> writeLists(const QString &programFolder, const QList<TakenCla
 {
     QList<WrittenList> written;
     for (const TakenClass &taken : classes) {
-        const bool there = ClassList::exists(programFolder, taken.name);
+        const bool there = listThere(programFolder, taken.name);
         if (there && !(replace && replace(taken.name))) {
             written.append({taken.name, Written::Kept});
             continue;
