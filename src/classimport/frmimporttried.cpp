@@ -87,6 +87,7 @@ FrmImportTried::FrmImportTried(const QString &programFolder, QWidget *parent)
     m_grdNahlad->setObjectName(u"grdNahlad"_s);
     m_lstPrevezme->setObjectName(u"lstPrevezme"_s);
     m_lstNeprevezme->setObjectName(u"lstNeprevezme"_s);
+    m_lblNeprevezme->setObjectName(u"lblNeprevezme"_s);
     m_lblStav->setObjectName(u"lblStav"_s);
     m_lblStav->setWordWrap(true);
     m_lblSubor->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -164,7 +165,10 @@ FrmImportTried::FrmImportTried(const QString &programFolder, QWidget *parent)
     layout->addLayout(buttons);
     resize(980, 680);
 
+    // Enter imports, whichever control has the focus.
     m_cmdImportovat->setDefault(true);
+    cmdVybratSubor->setAutoDefault(false);
+    cmdZrusit->setAutoDefault(false);
     m_cmdImportovat->setEnabled(false);
     connect(cmdVybratSubor, &QPushButton::clicked, this, &FrmImportTried::chooseFile);
     connect(m_cmdImportovat, &QPushButton::clicked, this, &FrmImportTried::importLists);
