@@ -13,7 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zip.h>
+
 #include "classfolder.h"
+#include "classimport/importtable.h"
+#include "classlist/classlist.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +33,8 @@ private slots:
     void classCsv();
     void oneYear();
     void classPdf();
+    void classXlsx();
+    void oneClassList();
     void statuses_data();
     void statuses();
     void helpAndVersion();
@@ -219,6 +225,104 @@ void TestClassReport::classPdf()
     QCOMPARE(ClassFolder::pdfPages(copy), pages);
 }
 
+namespace {
+
+// The part of an XLSX file that holds its first sheet.
+QByteArray firstSheet(const QByteArray &workbook)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(workbook.constData(), zip_uint64_t(workbook.size()), 0, &error);
+    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!archive)
+        return {};
+    QByteArray bytes;
+    if (zip_file_t *file = zip_fopen(archive, "xl/worksheets/sheet1.xml", 0)) {
+        char chunk[4096];
+        for (zip_int64_t got; (got = zip_fread(file, chunk, sizeof chunk)) > 0;)
+            bytes.append(chunk, qsizetype(got));
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return bytes;
+}
+
+} // namespace
+
+void TestClassReport::classXlsx()
+{
+    QTemporaryDir out;
+    const QString xlsx = out.filePath(u"trieda.xlsx"_s);
+    const ClassFolder::Run run = ClassFolder::report({u"--folder"_s, folder(), u"--year"_s, u"7"_s, u"--xlsx"_s, xlsx,
+                                                      u"--csv"_s, out.filePath(u"trieda.csv"_s)});
+    QCOMPARE(run.status, 0);
+    // What a spreadsheet reads there is what the CSV holds.
+    const ImportTable::Read read = ImportTable::fromFile(xlsx);
+    QVERIFY2(read.table, qPrintable(read.fault));
+    const ImportTable::Read csv = ImportTable::fromFile(out.filePath(u"trieda.csv"_s));
+    QVERIFY(csv.table);
+    QCOMPARE(read.table->rows.size(), 13);
+    for (qsizetype i = 0; i < read.table->rows.size(); ++i)
+        QCOMPARE(read.table->rows.at(i).cells, csv.table->rows.at(i).cells);
+
+    QFile file(xlsx);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray sheet = firstSheet(file.readAll());
+    QVERIFY(!sheet.isEmpty());
+    // The header row frozen, every column given a width.
+    QVERIFY2(sheet.contains(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"), sheet.constData());
+    QCOMPARE(sheet.count("<col "), 11);
+    // The year, the final mark and the records as numbers; the names as texts.
+    QVERIFY(sheet.contains(R"(<c r="C2"><v>7</v></c>)"));
+    QVERIFY(sheet.contains(R"(<c r="I2"><v>2</v></c>)"));
+    QVERIFY(sheet.contains(R"(<c r="J2"><v>1</v></c>)"));
+    QVERIFY(sheet.contains(R"(<c r="A2" t="s">)"));
+    // A verdict left empty is an empty cell (Hudák's athletics, beside Čech's).
+    QVERIFY(sheet.contains(R"(<c r="D5" t="s">)"));
+    QVERIFY(!sheet.contains(R"(<c r="D6")"));
+
+    const ClassFolder::Run toStdout = ClassFolder::report({u"--folder"_s, folder(), u"--xlsx"_s, u"-"_s});
+    QCOMPARE(toStdout.status, 0);
+    QVERIFY(toStdout.out.startsWith("PK\x03\x04"));
+}
+
+void TestClassReport::oneClassList()
+{
+    // The list's order and its names as written; a pupil matched as Read matches them
+    // (ČECH is čech), one without a sheet file yet has a line without marks.
+    QVERIFY(ClassList::write(folder(), {u"7.A"_s,
+                                        {{u"Ján"_s, u"Cibuľa"_s, u"7"_s},
+                                         {u"Nový"_s, u"Žiak"_s, u"7"_s},
+                                         {u"Eva"_s, u"ČECH"_s, u"7"_s}}}));
+    const ClassFolder::Run run = ClassFolder::report({u"--folder"_s, folder(), u"--class"_s, u"7.A"_s, u"--csv"_s, u"-"_s});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, ClassFolder::csvOf({Header, u"Ján;Cibuľa;7;áno;áno;áno;áno;áno;1;1;ján_cibuľa_7.txt"_s,
+                                          u"Nový;Žiak;7;;;;;;;0;"_s,
+                                          u"Eva;Čech;7;áno;áno;áno;nie;áno;2;2;eva_čech_7.txt"_s}));
+    // The files of the class's year are named, as with --year 7.
+    QCOMPARE(run.err.count('\n'), 8);
+
+    const ClassFolder::Run unknown = ClassFolder::report({u"--folder"_s, folder(), u"--class=9.Z"_s, u"--csv"_s, u"-"_s});
+    QCOMPARE(unknown.status, 1);
+    QVERIFY(unknown.out.isEmpty());
+    QCOMPARE(unknown.err, u"morenda-report: Zoznam triedy 9.Z neexistuje. Zoznamy tried v priečinku programu: 7.A\n"_s.toUtf8());
+
+    QVERIFY(ClassFolder::writeFile(ClassList::pathOf(folder(), u"7.B"_s), "Meno;Priezvisko\r\n"));
+    const ClassFolder::Run damaged = ClassFolder::report({u"--folder"_s, folder(), u"--class"_s, u"7.B"_s, u"--csv"_s, u"-"_s});
+    QCOMPARE(damaged.status, 1);
+    QCOMPARE(damaged.err,
+             u"morenda-report: triedy/7.B.csv, riadok 1: chýba hlavička Meno;Priezvisko;Ročník\n"_s.toUtf8());
+    QVERIFY(QFile::remove(ClassList::pathOf(folder(), u"7.B"_s)));
+
+    ProgramFolder none;
+    QVERIFY(none.write(ClassFolder::tables()));
+    const ClassFolder::Run noLists = ClassFolder::report({u"--folder"_s, none.path(), u"--class"_s, u"7.A"_s, u"--pdf"_s, u"-"_s});
+    QCOMPARE(noLists.status, 1);
+    QCOMPARE(noLists.err, u"morenda-report: Zoznam triedy 7.A neexistuje. Zoznamy tried v priečinku programu: žiadne "
+                          "(v priečinku triedy/ nie je ani jeden zoznam triedy)\n"_s.toUtf8());
+}
+
 void TestClassReport::statuses_data()
 {
     QTest::addColumn<QString>("setup"); // the folder: "class", "no database", "wrong password"
@@ -228,8 +332,16 @@ void TestClassReport::statuses_data()
     QTest::addColumn<QString>("output");  // what stands at @OUT@ before: "", "fifo", "folder", "file"
 
     const QString usage = u"\nmorenda-report: Použitie: morenda-report"_s;
-    QTest::newRow("no output") << u"class"_s << QStringList{} << 2 << u"Zadajte --csv SÚBOR alebo --pdf SÚBOR."_s + usage
-                               << QString();
+    QTest::newRow("no output") << u"class"_s << QStringList{} << 2
+                               << u"Zadajte --csv SÚBOR, --pdf SÚBOR alebo --xlsx SÚBOR."_s + usage << QString();
+    QTest::newRow("a class and a year") << u"class"_s << QStringList{u"--class"_s, u"7.A"_s, u"--year"_s, u"7"_s,
+                                                                      u"--csv"_s, u"-"_s}
+                                        << 2 << u"Voľby --class a --year sa nedajú použiť spolu."_s + usage << QString();
+    QTest::newRow("an XLSX of a pupil") << u"class"_s << QStringList{u"--pupil"_s, u"eva_čech_7.txt"_s, u"--xlsx"_s, u"-"_s}
+                                        << 2 << u"Voľby --pupil a --xlsx sa nedajú použiť spolu."_s + usage << QString();
+    QTest::newRow("two outputs to standard output") << u"class"_s << QStringList{u"--csv"_s, u"-"_s, u"--xlsx"_s, u"-"_s}
+                                                    << 2 << u"Na štandardný výstup (-) môže ísť iba jeden z výstupov."_s + usage
+                                                    << QString();
     QTest::newRow("missing file") << u"class"_s << QStringList{u"--csv"_s} << 2
                                   << u"Voľbe --csv chýba hodnota."_s + usage << QString();
     QTest::newRow("unknown option") << u"class"_s << QStringList{u"--csv"_s, u"-"_s, u"-x"_s} << 2

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 
 #include "../shell/login.h"
 #include "classfolder.h"
+#include "classimport/importtable.h"
 #include "overview/frmprehlad.h"
 #include "report/exportbuttons.h"
 #include "sheetfile/readchoice.h"
@@ -39,6 +41,7 @@ private slots:
     void filterAndYear();
     void sortBySurname();
     void exportShownPupils();
+    void marksForClassBook();
     void printOnChosenPaper_data();
     void printOnChosenPaper();
     void printFailureIsSaid();
@@ -224,6 +227,41 @@ void TestFrmPrehlad::exportShownPupils()
         QVERIFY2(QFile::exists(typed + QString::fromLatin1(suffix)), suffix);
     }
     QVERIFY(!QFile::exists(out.filePath(u"trieda"_s)));
+}
+
+void TestFrmPrehlad::marksForClassBook()
+{
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    // In the report's order first, with an empty mark where there is none.
+    QVERIFY(ClassFolder::save(m_folder->path(), {ClassFolder::record(u"oto"_s, u"zeman"_s, u""_s, u"9"_s)}));
+    window = openOverview();
+    auto *copy = window->findChild<QPushButton *>(u"cmdKopirovatZnamky"_s);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             u"Zeman Oto\t\nĎurčeková-Nová Mária\t2\nB_c A\t2\nC A_b\t1\nCibuľa Ján\t1\nČech Eva\t2\nHudák Peter\t2\n"
+             "Chovanec Ivan\t2\n"_s);
+    // Then as the table shows them: year 7, by surname from Z to A.
+    auto *year = window->findChild<QComboBox *>(u"cmbRocnik"_s);
+    year->setCurrentIndex(year->findText(u"7"_s));
+    QHeaderView *header = window->findChild<QTableView *>(u"grdPrehlad"_s)->horizontalHeader();
+    const QPoint surname(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, surname);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, surname);
+    QCOMPARE(window->copyMarks(), 6);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             u"Chovanec Ivan\t2\nHudák Peter\t2\nČech Eva\t2\nCibuľa Ján\t1\nC A_b\t1\nB_c A\t2\n"_s);
+    QVERIFY(m_messages.isEmpty());
+
+    // The XLSX beside the CSV holds the same shown pupils.
+    QTemporaryDir out;
+    const QString xlsx = out.filePath(u"trieda.xlsx"_s);
+    QVERIFY(window->exportXlsx(xlsx));
+    const ImportTable::Read read = ImportTable::fromFile(xlsx);
+    QVERIFY2(read.table, qPrintable(read.fault));
+    QCOMPARE(read.table->rows.size(), 7);
+    QCOMPARE(read.table->rows.at(1).cells, (QStringList{u"A"_s, u"B_c"_s, u"7"_s, u"nie"_s, u"áno"_s, u"áno"_s,
+                                                       u"áno"_s, u"áno"_s, u"2"_s, u"1"_s, u"a_b_c_7.txt"_s}));
 }
 
 void TestFrmPrehlad::printOnChosenPaper_data()
