@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
     mdbtools
     libcsv-dev libbenchmark-dev nettle-dev
+    # Class lists from the school's systems (XLSX, XLS, HTML) and the class as XLSX.
+    libzip-dev libfreexl-dev libxml2-dev libxlsxwriter-dev
     clang-14 libclang-rt-14-dev
     qt6-translations-l10n
     fonts-liberation locales xvfb xauth

@@ -140,8 +140,11 @@ void TestPackage::dependencies()
     for (const QString &relation : depends.split(u','))
         packages << relation.trimmed().section(u' ', 0, 0);
 
-    // What the programs link: found by dpkg-shlibdeps.
-    for (const char *linked : {"libqt6core6", "libqt6widgets6", "libqt6printsupport6"})
+    // What the programs link: found by dpkg-shlibdeps. The class import reads XLSX through
+    // libzip, binary XLS through FreeXL and HTML through libxml2; the reports write XLSX
+    // through libxlsxwriter.
+    for (const char *linked : {"libqt6core6", "libqt6widgets6", "libqt6printsupport6", "libzip4", "libfreexl1",
+                               "libxml2", "libxlsxwriter4"})
         QVERIFY2(packages.contains(QLatin1String(linked)), qPrintable(depends));
 
     // What Qt loads at run time, which linking does not show: each file's package must be
