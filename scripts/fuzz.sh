@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-5}
 shift || true
-targets=(fuzz_sheetreader fuzz_performance fuzz_mdbopen)
+targets=(fuzz_sheetreader fuzz_performance fuzz_mdbopen fuzz_classimport)
 if (($#)); then
     targets=("$1")
     shift
@@ -32,8 +32,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 
-# Leaks count as failures too.
+# Leaks count as failures too, but for those of system libraries named in fuzz/lsan.supp.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export QT_QPA_PLATFORM=offscreen
 # fuzz_mdbopen writes every input to a file: keep that in memory where possible.

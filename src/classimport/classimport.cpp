@@ -255,6 +255,11 @@ Outcome apply(const ImportTable::Table &table, const Mapping &mapping, const QSt
         }
         const QString rocnik = QString::number(*year);
         const QString name = letter.isEmpty() ? rocnik : rocnik + u'.' + letter;
+        // A class its list's file could not be named after (letters past any school's).
+        if (!ClassList::isListName(name)) {
+            refuse(LoadText(TextNo::ImportBadClass).arg(classText));
+            continue;
+        }
 
         // Every name Save would refuse, for the same reason as Save gives.
         PupilSheet header;

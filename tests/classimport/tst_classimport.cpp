@@ -178,6 +178,9 @@ void TestClassImport::refusedRows_data()
                                               << u"trieda Sexta A nie je v tvare 7.A, 7A, 7. A ani VII.A"_s;
     QTest::newRow("a letter without a year") << QStringList{u"Čierna"_s, u"Ľubica"_s, u"A"_s}
                                              << u"trieda A nie je v tvare 7.A, 7A, 7. A ani VII.A"_s;
+    const QString longClass = u"7."_s + QString(70, u'W');
+    QTest::newRow("a class too long to name a list") << QStringList{u"Čierna"_s, u"Ľubica"_s, longClass}
+                                                     << LoadText(TextNo::ImportBadClass).arg(longClass);
     QTest::newRow("year 4 in the class") << QStringList{u"Čierna"_s, u"Ľubica"_s, u"4.B"_s}
                                          << u"ročník 4 nie je 5, 6, 7, 8 ani 9"_s;
     QTest::newRow("year 10 in the year column") << QStringList{u"Čierna"_s, u"Ľubica"_s, u"7.A"_s, u"10"_s}
