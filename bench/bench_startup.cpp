@@ -1,11 +1,14 @@
-// Start-up of the program until its login window is shown, against two anchors: a bare Qt
-// Widgets program that shows one empty window, and one that shows a window with one label
-// of Slovak text in the program's font (so it loads a font as every real window does).
-// All run as child processes, on the offscreen platform and, when scripts/bench.sh found
-// Xvfb and named its display in MORENDA_BENCH_XCB_DISPLAY, on that real X server through
-// the xcb platform. All three end the same way, at once when their window has painted
-// (ui/endwhenpainted.h), so that no teardown is counted. The time is from the spawn to
-// the child's end, the memory its peak resident set.
+// Start-up of the program until its login window is shown, and its peak memory, against
+// three anchors: the same main window and login window with no logic behind them (no
+// database, no settings, no evaluation: windowswithoutlogic.cpp), which is what the goals
+// are set against, so that they measure what the program's own logic adds; and, as figures
+// only, a bare Qt Widgets program that shows one empty window and one that shows a window
+// with one label of Slovak text in the program's font. All run as child processes, on the
+// offscreen platform and, when scripts/bench.sh found Xvfb and named its display in
+// MORENDA_BENCH_XCB_DISPLAY, on that real X server through the xcb platform. All end the
+// same way, at once when their window has painted (ui/endwhenpainted.h), so that no
+// teardown is counted. The time is from the spawn to the child's end, the memory its peak
+// resident set.
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -94,7 +99,9 @@ void measure(benchmark::State &state, const std::string &program, Platform platf
         state.SkipWithError("no X server: Xvfb is not installed (scripts/bench.sh starts one when it is)");
         return;
     }
-    if (!runChild(program, platform, env).ok) { // also warms the page cache
+    // The first run of each program on each platform warms the page cache and is not counted.
+    static std::set<std::pair<std::string, Platform>> warm;
+    if (warm.insert({program, platform}).second && !runChild(program, platform, env).ok) {
         state.SkipWithError(("did not start and end cleanly: " + program).c_str());
         return;
     }
@@ -114,7 +121,10 @@ void measure(benchmark::State &state, const std::string &program, Platform platf
 const std::string kMorenda = MORENDA_BIN_DIR "/morenda";
 const std::string kBare = MORENDA_BIN_DIR "/morenda_bench_barewindow";
 const std::string kLabel = MORENDA_BIN_DIR "/morenda_bench_labelwindow";
-// The demo database and its settings lie beside the program in the bin folder.
+const std::string kWithoutLogic = MORENDA_BIN_DIR "/morenda_bench_windowswithoutlogic";
+// The demo database and its settings lie beside the program in the bin folder. The
+// program's switch that ends it once the login has painted is the one switch of the
+// program that the benchmarks rely on; the anchors end the same way by themselves.
 const std::vector<std::string> kQuitWhenShown = {"MORENDA_QUIT_WHEN_LOGIN_SHOWN=1"};
 
 void BM_BareQtWindow(benchmark::State &state)
@@ -125,6 +135,11 @@ void BM_BareQtWindow(benchmark::State &state)
 void BM_LabelWindow(benchmark::State &state)
 {
     measure(state, kLabel, Platform::Offscreen);
+}
+
+void BM_WindowsWithoutLogic(benchmark::State &state)
+{
+    measure(state, kWithoutLogic, Platform::Offscreen);
 }
 
 void BM_StartupToLogin(benchmark::State &state)
@@ -142,39 +157,58 @@ void BM_LabelWindowXcb(benchmark::State &state)
     measure(state, kLabel, Platform::Xcb);
 }
 
+void BM_WindowsWithoutLogicXcb(benchmark::State &state)
+{
+    measure(state, kWithoutLogic, Platform::Xcb);
+}
+
 void BM_StartupToLoginXcb(benchmark::State &state)
 {
     measure(state, kMorenda, Platform::Xcb, kQuitWhenShown);
 }
 
-BENCHMARK(BM_BareQtWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LabelWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupToLogin)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareQtWindowXcb)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LabelWindowXcb)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupToLoginXcb)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+// Each start-up is one child process, timed by hand. Twelve repetitions of five start-ups
+// each, whatever --benchmark_repetitions says, run in a random interleaved order: a change in
+// the machine's load then falls on the program and its anchors alike.
+#define STARTUP_BENCHMARK(name) \
+    BENCHMARK(name)->UseManualTime()->Iterations(5)->Repetitions(12)->Unit(benchmark::kMillisecond)
+STARTUP_BENCHMARK(BM_BareQtWindow);
+STARTUP_BENCHMARK(BM_LabelWindow);
+STARTUP_BENCHMARK(BM_WindowsWithoutLogic);
+STARTUP_BENCHMARK(BM_StartupToLogin);
+STARTUP_BENCHMARK(BM_BareQtWindowXcb);
+STARTUP_BENCHMARK(BM_LabelWindowXcb);
+STARTUP_BENCHMARK(BM_WindowsWithoutLogicXcb);
+STARTUP_BENCHMARK(BM_StartupToLoginXcb);
+
+const bool interleaved = Bench::interleaveRepetitions();
 
 std::string run(const char *name)
 {
-    return std::string(name) + "/iterations:20/manual_time";
+    return std::string(name) + "/iterations:5/repeats:12/manual_time";
 }
 
-const bool figures =
-    Bench::addFigure(Bench::against("start-up to login shown", run("BM_StartupToLogin"), run("BM_BareQtWindow")))
-    && Bench::addFigure(Bench::byCounter(
-        Bench::against("start-up peak memory", run("BM_StartupToLogin"), run("BM_BareQtWindow")), "KiB"))
-    && Bench::addFigure(Bench::against("start-up to login shown, vs label window", run("BM_StartupToLogin"),
-                                       run("BM_LabelWindow"), 1.3))
-    && Bench::addFigure(Bench::byCounter(Bench::against("start-up peak memory, vs label window",
-                                                        run("BM_StartupToLogin"), run("BM_LabelWindow"), 1.2),
-                                         "KiB"))
-    && Bench::addFigure(Bench::against("start-up to login shown, xcb", run("BM_StartupToLoginXcb"),
-                                       run("BM_BareQtWindowXcb")))
-    && Bench::addFigure(Bench::against("start-up to login shown, xcb, vs label window",
-                                       run("BM_StartupToLoginXcb"), run("BM_LabelWindowXcb"), 1.3))
-    && Bench::addFigure(Bench::byCounter(Bench::against("start-up peak memory, xcb, vs label window",
-                                                        run("BM_StartupToLoginXcb"), run("BM_LabelWindowXcb"),
-                                                        1.2),
-                                         "KiB"));
+// The time and the peak memory of the program's start-up against one anchor, on one platform.
+bool figuresAgainst(const std::string &anchorName, const char *anchor, const char *anchorXcb, double timeGoal = 0,
+                    double memoryGoal = 0)
+{
+    const std::string vs = ", vs " + anchorName;
+    return Bench::addFigure(Bench::against("start-up to login shown" + vs, run("BM_StartupToLogin"), run(anchor),
+                                           timeGoal))
+           && Bench::addFigure(Bench::byCounter(Bench::against("start-up peak memory" + vs, run("BM_StartupToLogin"),
+                                                               run(anchor), memoryGoal),
+                                                "KiB"))
+           && Bench::addFigure(Bench::against("start-up to login shown, xcb" + vs, run("BM_StartupToLoginXcb"),
+                                              run(anchorXcb), timeGoal))
+           && Bench::addFigure(Bench::byCounter(Bench::against("start-up peak memory, xcb" + vs,
+                                                               run("BM_StartupToLoginXcb"), run(anchorXcb),
+                                                               memoryGoal),
+                                                "KiB"));
+}
+
+const bool figures = figuresAgainst("the same window without logic", "BM_WindowsWithoutLogic",
+                                    "BM_WindowsWithoutLogicXcb", 1.15, 1.1)
+                     && figuresAgainst("label window", "BM_LabelWindow", "BM_LabelWindowXcb")
+                     && figuresAgainst("bare window", "BM_BareQtWindow", "BM_BareQtWindowXcb");
 
 } // namespace
