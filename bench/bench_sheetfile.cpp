@@ -1,7 +1,7 @@
 // The sheet file: reading a pupil's file of 1,000 to 100,000 records to its last matching
 // record, against decoding the same bytes from Windows-1250 with iconv; one save (the
-// record appended and flushed) against a plain append of the same bytes, and against the
-// very system calls a save makes, issued bare with the record ready.
+// record appended and flushed) against the very system calls a save makes, issued bare with
+// the record ready, and against a plain append of the same bytes.
 #include "benchmain.h"
 #include "benchsheets.h"
 
@@ -149,6 +149,10 @@ void BM_SaveSystemCalls(benchmark::State &state)
         struct stat info {};
         ::stat(path.constData(), &info);
         const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            state.SkipWithError("the file could not be opened");
+            break;
+        }
         ::flock(fd, LOCK_EX);
         ::fstat(fd, &info);
         benchmark::DoNotOptimize(::write(fd, record.constData(), std::size_t(record.size())));
@@ -181,7 +185,9 @@ const bool figures =
     && Bench::addFigure(Bench::perUnitOf(Bench::against("read per record, 100,000 vs 1,000 (linear)",
                                                         "BM_ReadSheetFile/100000", "BM_ReadSheetFile/1000", 1.5),
                                          "records"))
-    && Bench::addFigure(Bench::against("one save, appended and flushed", save("BM_SaveSheet"), save("BM_PlainAppend"), 2))
+    // The lock and the two looks that keep a save safe are the system's cost, not the
+    // program's: against the plain append this is a figure only.
+    && Bench::addFigure(Bench::against("one save, appended and flushed", save("BM_SaveSheet"), save("BM_PlainAppend")))
     && Bench::addFigure(Bench::against("one save, vs the same system calls", save("BM_SaveSheet"),
                                        save("BM_SaveSystemCalls"), 1.3));
 
