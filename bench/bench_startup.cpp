@@ -16,14 +16,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +43,9 @@ struct ChildRun
 };
 
 enum class Platform { Offscreen, Xcb };
+
+// Far beyond any start-up: a child still running after this is stuck.
+constexpr int kChildTimeoutMs = 20'000;
 
 // The display of the X server for the xcb runs; empty when there is none.
 std::string xcbDisplay()
@@ -77,11 +84,28 @@ ChildRun runChild(const std::string &program, Platform platform, const std::vect
 
     ChildRun run;
     const auto start = std::chrono::steady_clock::now();
+    // A group of its own, so that a stuck child goes with whatever it started.
+    posix_spawnattr_t group;
+    posix_spawnattr_init(&group);
+    posix_spawnattr_setflags(&group, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&group, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&pid, program.c_str(), &quiet, &group, argv, envp.data());
+    posix_spawnattr_destroy(&group);
     posix_spawn_file_actions_destroy(&quiet);
     if (spawned != 0)
         return run;
+    // A child that does not end by itself (a program built without the switch that ends it
+    // once the login has painted) is ended after a while and counts as failed, so that it
+    // cannot hold up the benchmark for good.
+    // (The C library's own wrapper is declared without C linkage in this Debian's headers.)
+    if (const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0)); pidfd >= 0) {
+        pollfd ended{pidfd, POLLIN, 0};
+        const int ready = ::poll(&ended, 1, kChildTimeoutMs);
+        ::close(pidfd);
+        if (ready == 0)
+            ::kill(-pid, SIGKILL);
+    }
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid)
@@ -99,9 +123,13 @@ void measure(benchmark::State &state, const std::string &program, Platform platf
         state.SkipWithError("no X server: Xvfb is not installed (scripts/bench.sh starts one when it is)");
         return;
     }
-    // The first run of each program on each platform warms the page cache and is not counted.
-    static std::set<std::pair<std::string, Platform>> warm;
-    if (warm.insert({program, platform}).second && !runChild(program, platform, env).ok) {
+    // The first run of each program on each platform warms the page cache and is not counted;
+    // a program that once failed is not started again in the repetitions that follow.
+    static std::map<std::pair<std::string, Platform>, bool> works;
+    const auto [known, first] = works.try_emplace({program, platform}, true);
+    if (first)
+        known->second = runChild(program, platform, env).ok;
+    if (!known->second) {
         state.SkipWithError(("did not start and end cleanly: " + program).c_str());
         return;
     }
@@ -109,7 +137,8 @@ void measure(benchmark::State &state, const std::string &program, Platform platf
     for (auto _ : state) {
         const ChildRun run = runChild(program, platform, env);
         if (!run.ok) {
-            state.SkipWithError("a run failed");
+            known->second = false;
+            state.SkipWithError(("a run failed: " + program).c_str());
             return;
         }
         state.SetIterationTime(run.seconds);
@@ -167,11 +196,12 @@ void BM_StartupToLoginXcb(benchmark::State &state)
     measure(state, kMorenda, Platform::Xcb, kQuitWhenShown);
 }
 
-// Each start-up is one child process, timed by hand. Twelve repetitions of five start-ups
-// each, whatever --benchmark_repetitions says, run in a random interleaved order: a change in
-// the machine's load then falls on the program and its anchors alike.
+// Each start-up is one child process, timed by hand, and one repetition: sixty of them,
+// whatever --benchmark_repetitions says, run in a random order among those of the other
+// programs, so that a change in the machine's load falls on the program and its anchors
+// alike; their median is the figure.
 #define STARTUP_BENCHMARK(name) \
-    BENCHMARK(name)->UseManualTime()->Iterations(5)->Repetitions(12)->Unit(benchmark::kMillisecond)
+    BENCHMARK(name)->UseManualTime()->Iterations(1)->Repetitions(60)->Unit(benchmark::kMillisecond)
 STARTUP_BENCHMARK(BM_BareQtWindow);
 STARTUP_BENCHMARK(BM_LabelWindow);
 STARTUP_BENCHMARK(BM_WindowsWithoutLogic);
@@ -185,7 +215,7 @@ const bool interleaved = Bench::interleaveRepetitions();
 
 std::string run(const char *name)
 {
-    return std::string(name) + "/iterations:5/repeats:12/manual_time";
+    return std::string(name) + "/iterations:1/repeats:60/manual_time";
 }
 
 // The time and the peak memory of the program's start-up against one anchor, on one platform.
