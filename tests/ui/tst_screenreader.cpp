@@ -2,7 +2,10 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -10,6 +13,7 @@
 #include "atspireader.h"
 #include "evaluation/evaluation.h"
 #include "overview/frmprehlad.h"
+#include "sheetfile/frmread.h"
 #include "ui/frmmain.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
@@ -55,6 +59,7 @@ private slots:
     void popUpClosedWithoutChoice();
     void entryChosenWithKeysIsAnnounced();
     void overviewYearList();
+    void openDialogFileList();
 
 private:
     // The window's object on the bus, once the window is shown.
@@ -267,6 +272,36 @@ void TestScreenReader::overviewYearList()
     QCOMPARE(m_reader->name(*list), seventh);
     QCOMPARE(selectedEntries(*list), QStringList{seventh});
     QCOMPARE(m_reader->description(*list), LoadText(155));
+}
+
+// The open dialog's list has no caption on screen: it is named for the reader, and the file
+// the teacher picks is its selected entry, the one Open reads.
+void TestScreenReader::openDialogFileList()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const QString &name : {u"eva_čech_7.txt"_s, u"ivan_chovanec_7.txt"_s}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    FrmRead dialog(folder.path());
+    const std::optional<AtSpi::Ref> top = showOnBus(dialog);
+    QVERIFY2(top, "the open dialog is not on the bus");
+    std::optional<AtSpi::Ref> list;
+    for (const AtSpi::Ref &object : m_reader->descendants(*top, [](const AtSpi::Ref &) { return true; }))
+        if (m_reader->role(object) == AtSpi::RoleList)
+            list = object;
+    QVERIFY2(list, "no list in the open dialog on the bus");
+    QCOMPARE(m_reader->name(*list), LoadText(TextNo::SpokenFileList));
+    QCOMPARE(selectedEntries(*list), QStringList());
+
+    auto *file1 = dialog.findChild<QListWidget *>(u"File1"_s);
+    QListWidgetItem *ivan = file1->findItems(u"ivan_chovanec_7.txt"_s, Qt::MatchExactly).value(0);
+    QVERIFY(ivan);
+    QTRY_VERIFY(file1->visualItemRect(ivan).isValid()); // the list lays out its files in batches
+    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualItemRect(ivan).center());
+    QCOMPARE(dialog.selectedFileName(), u"ivan_chovanec_7.txt"_s);
+    QCOMPARE(selectedEntries(*list), QStringList{dialog.selectedFileName()});
 }
 
 QTEST_MAIN(TestScreenReader)
