@@ -94,8 +94,10 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Once the closing is done: Enter and a click close the pop-up before they choose
+        // the entry they stand on.
         if (event->type() == QEvent::Hide)
-            follow();
+            QMetaObject::invokeMethod(this, &ChosenEntryFollower::follow, Qt::QueuedConnection);
         return QObject::eventFilter(watched, event);
     }
 

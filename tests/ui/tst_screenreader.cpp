@@ -56,7 +56,8 @@ private slots:
     void cleanupTestCase();
     void mainWindowLists_data();
     void mainWindowLists();
-    void popUpClosedWithoutChoice();
+    void leavingThePopUp_data();
+    void leavingThePopUp();
     void entryChosenWithKeysIsAnnounced();
     void overviewYearList();
     void openDialogFileList();
@@ -192,10 +193,20 @@ void TestScreenReader::mainWindowLists()
     says(cleared);
 }
 
-// The teacher opens a list, moves through its entries and leaves it with Esc: the entry
-// stays, and so does what the reader is told.
-void TestScreenReader::popUpClosedWithoutChoice()
+// The teacher opens a list and moves through its entries: Enter chooses the entry, Esc
+// leaves the list as it was, and the reader is told the same as the screen shows.
+void TestScreenReader::leavingThePopUp_data()
 {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Enter chooses") << Qt::Key_Return << u"3"_s;
+    QTest::newRow("Esc keeps the entry") << Qt::Key_Escape << u"5"_s;
+}
+
+void TestScreenReader::leavingThePopUp()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, entry);
     FrmMain window;
     window.InitMainWindow();
     const std::optional<AtSpi::Ref> top = showOnBus(window);
@@ -209,12 +220,12 @@ void TestScreenReader::popUpClosedWithoutChoice()
     QTest::keyClick(cmbTeoria->view(), Qt::Key_Up);
     QTest::keyClick(cmbTeoria->view(), Qt::Key_Up);
     QCOMPARE(selectedEntries(*list), QStringList{u"3"_s}); // where the teacher stands
-    QTest::keyClick(cmbTeoria->view(), Qt::Key_Escape);
+    QTest::keyClick(cmbTeoria->view(), key);
     QTRY_VERIFY(!cmbTeoria->view()->isVisible());
 
-    QCOMPARE(cmbTeoria->currentText(), u"5"_s);
-    QCOMPARE(m_reader->name(*list), u"5"_s);
-    QCOMPARE(selectedEntries(*list), QStringList{u"5"_s});
+    QCOMPARE(cmbTeoria->currentText(), entry);
+    QCOMPARE(m_reader->name(*list), entry);
+    QTRY_COMPARE(selectedEntries(*list), QStringList{entry});
 }
 
 // A reader learns of a new entry of the list it stands on from the name that changes.
