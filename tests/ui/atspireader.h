@@ -24,9 +24,7 @@ namespace AtSpi {
 
 // The numbers of the bus's role, state and relation enumerations that the tests use.
 inline constexpr quint32 RoleComboBox = 11;
-inline constexpr quint32 RoleFrame = 23;
 inline constexpr quint32 RoleList = 31;
-inline constexpr quint32 StateFocused = 12;
 inline constexpr quint32 StateSelected = 23;
 inline constexpr quint32 RelationLabelledBy = 2;
 

@@ -66,6 +66,8 @@ private:
     // The window's object on the bus, once the window is shown.
     std::optional<AtSpi::Ref> showOnBus(QWidget &window);
     std::optional<AtSpi::Ref> findList(const AtSpi::Ref &window, const QString &label);
+    // Shows the window and finds its list with that label on the bus.
+    std::optional<AtSpi::Ref> shownList(QWidget &window, const QString &label);
     // The entries of the list's pop-up that the bus says are selected.
     QStringList selectedEntries(const AtSpi::Ref &list);
 
@@ -113,6 +115,12 @@ std::optional<AtSpi::Ref> TestScreenReader::findList(const AtSpi::Ref &window, c
         if (m_reader->role(object) == AtSpi::RoleComboBox && m_reader->description(object) == label)
             return object;
     return std::nullopt;
+}
+
+std::optional<AtSpi::Ref> TestScreenReader::shownList(QWidget &window, const QString &label)
+{
+    const std::optional<AtSpi::Ref> top = showOnBus(window);
+    return top ? findList(*top, label) : std::nullopt;
 }
 
 QStringList TestScreenReader::selectedEntries(const AtSpi::Ref &list)
@@ -167,9 +175,7 @@ void TestScreenReader::mainWindowLists()
 
     FrmMain window;
     window.InitMainWindow();
-    const std::optional<AtSpi::Ref> top = showOnBus(window);
-    QVERIFY2(top, "the main window is not on the bus");
-    const std::optional<AtSpi::Ref> list = findList(*top, label);
+    const std::optional<AtSpi::Ref> list = shownList(window, label);
     QVERIFY2(list, qPrintable(u"no list described as \"%1\" on the bus %2"_s.arg(label, m_reader->lastError())));
 
     QCOMPARE(m_reader->labelledBy(*list), QStringList{frame});
@@ -209,9 +215,7 @@ void TestScreenReader::leavingThePopUp()
     QFETCH(QString, entry);
     FrmMain window;
     window.InitMainWindow();
-    const std::optional<AtSpi::Ref> top = showOnBus(window);
-    QVERIFY2(top, "the main window is not on the bus");
-    const std::optional<AtSpi::Ref> list = findList(*top, u"Teória"_s);
+    const std::optional<AtSpi::Ref> list = shownList(window, u"Teória"_s);
     QVERIFY(list);
 
     auto *cmbTeoria = window.findChild<QComboBox *>(u"cmbTeoria"_s);
@@ -233,9 +237,7 @@ void TestScreenReader::entryChosenWithKeysIsAnnounced()
 {
     FrmMain window;
     window.InitMainWindow();
-    const std::optional<AtSpi::Ref> top = showOnBus(window);
-    QVERIFY2(top, "the main window is not on the bus");
-    const std::optional<AtSpi::Ref> list = findList(*top, u"Gymnastika, známka 1"_s);
+    const std::optional<AtSpi::Ref> list = shownList(window, u"Gymnastika, známka 1"_s);
     QVERIFY(list);
 
     // What a screen reader asks to hear of a list.
@@ -266,9 +268,7 @@ void TestScreenReader::overviewYearList()
     }
     FrmPrehlad window;
     window.showClass(overview, u"trieda"_s);
-    const std::optional<AtSpi::Ref> top = showOnBus(window);
-    QVERIFY2(top, "the class overview is not on the bus");
-    const std::optional<AtSpi::Ref> list = findList(*top, LoadText(155));
+    const std::optional<AtSpi::Ref> list = shownList(window, LoadText(155));
     QVERIFY2(list, "no list described as the year on the bus");
     QCOMPARE(m_reader->name(*list), LoadText(TextNo::OverviewAllYears));
     QCOMPARE(selectedEntries(*list), QStringList{LoadText(TextNo::OverviewAllYears)});
