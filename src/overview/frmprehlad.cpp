@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "report/exportbuttons.h"
+#include "ui/accessiblecontrols.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -98,6 +99,7 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     setWindowTitle(LoadText(TextNo::OverviewCaption));
     m_txtHladat->setObjectName(QStringLiteral("txtHladat"));
     m_cmbRocnik->setObjectName(QStringLiteral("cmbRocnik"));
+    AccessibleControls::labelList(*m_cmbRocnik, LoadText(155));
     m_grdPrehlad->setObjectName(QStringLiteral("grdPrehlad"));
     m_lblNecitatelne->setObjectName(QStringLiteral("lblNecitatelne"));
     m_lblNecitatelne->setWordWrap(true);
@@ -183,6 +185,7 @@ void FrmPrehlad::showClass(const Overview::ClassOverview &overview, const QStrin
     for (const QString &year : years) // the lines come in the order of the years
         m_cmbRocnik->addItem(year, year);
     m_cmbRocnik->setCurrentIndex(qMax(0, m_cmbRocnik->findData(chosenYear)));
+    AccessibleControls::markList(*m_cmbRocnik); // chosen with its signals blocked
     refilter();
 
     m_grdPrehlad->resizeColumnsToContents();
