@@ -15,11 +15,11 @@
 #include "overview/classoverview.h"
 #include "overview/classpdf.h"
 #include "platform/regularfile.h"
+#include "platform/wholefile.h"
 #include "progress/progresscharts.h"
 #include "progress/progressdocument.h"
 #include "progress/pupilprogress.h"
 #include "reportcommand/options.h"
-#include "report/output.h"
 #include "shell/folderchoice.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
@@ -73,7 +73,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv, bool d
 bool writeReport(const QString &target, const QByteArray &bytes)
 {
     // No bytes: the report could not be drawn; nothing is written in its place.
-    if (!bytes.isEmpty() && ReportOutput::write(target, bytes))
+    if (!bytes.isEmpty() && WholeFile::write(target, bytes))
         return true;
     complain(LoadText(TextNo::ReportNotWritten).arg(target));
     return false;
