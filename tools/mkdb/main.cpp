@@ -30,6 +30,7 @@ const char usage[] =
     "--settings writes the program's settings file (morenda.ini) for a database with that\n"
     "password: user admin and a salted digest of the password, never the password itself.\n"
     "It needs no tables, so it also serves an existing database.\n"
+    "Each file is written whole or not at all, and only in the place of a regular file.\n"
     "-h, --help prints this help, -v, --version the version.\n";
 
 // The settings file as the program reads it, written by QSettings where nothing else is, so
