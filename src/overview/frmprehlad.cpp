@@ -18,6 +18,7 @@
 #include "report/exportbuttons.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
+#include "ui/windowplacement.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     m_grdPrehlad->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_grdPrehlad->setSortingEnabled(true);
     resize(960, 520);
+    WindowPlacement::placeOnFirstShow(*this);
 
     connect(m_txtHladat, &QLineEdit::textChanged, this, &FrmPrehlad::refilter);
     connect(m_cmbRocnik, &QComboBox::currentIndexChanged, this, &FrmPrehlad::refilter);

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "ui/windowplacement.h"
 #include "ui_frmread.h"
 
 FrmRead::FrmRead(const QString &folder, QWidget *parent)
@@ -13,6 +14,7 @@ FrmRead::FrmRead(const QString &folder, QWidget *parent)
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    WindowPlacement::placeOnFirstShow(*this);
     m_ui->File1->addItems(SheetFile::listedFileNames(folder));
     connect(m_ui->cmdOpen, &QPushButton::clicked, this, &FrmRead::openSelected);
     connect(m_ui->cmdCancel, &QPushButton::clicked, this, &FrmRead::reject);

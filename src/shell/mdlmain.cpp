@@ -1,8 +1,6 @@
 #include "mdlmain.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "evaluation/evaluation.h"
 #include "limitsdb/clsdbaza.h"
@@ -19,20 +17,6 @@
 #include "ui/statusbar.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
-
-namespace {
-
-void centreOnScreen(QWidget &window)
-{
-    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
-
-} // namespace
 
 MdlMain::MdlMain(const QString &programFolder, QObject *parent)
     : QObject(parent)
@@ -87,11 +71,9 @@ bool MdlMain::Main()
     m_frmMain->InitMainWindow();
 
     m_frmMain->show();
-    centreOnScreen(*m_frmMain);
     // Modal over the main window, which takes no input until the login hides itself.
     m_frmLogin->setWindowModality(Qt::ApplicationModal);
     m_frmLogin->show();
-    centreOnScreen(*m_frmLogin);
     m_frmLogin->activateWindow();
     return true;
 }
