@@ -268,18 +268,15 @@ void TestClassReport::statuses_data()
     const QString settings = u"Súbor %1 sú nastavenia programu; správa by ich prepísala. Zadajte iný súbor."_s;
     const QString sheet = u"Súbor %1 je súbor hárkov žiaka; správa by ho prepísala. Zadajte iný súbor."_s;
     const QString inFolder = u"@FOLDER@/%1"_s;
-    QTest::newRow("CSV over the database")
-        << u"class"_s << QStringList{u"--csv"_s, inFolder.arg(u"morenda.mdb"_s)} << 1
-        << database.arg(inFolder.arg(u"morenda.mdb"_s)) << QString();
-    QTest::newRow("PDF over the settings")
-        << u"class"_s << QStringList{u"--pdf"_s, inFolder.arg(u"morenda.ini"_s)} << 1
-        << settings.arg(inFolder.arg(u"morenda.ini"_s)) << QString();
-    QTest::newRow("CSV over a sheet file")
-        << u"class"_s << QStringList{u"--csv"_s, inFolder.arg(u"ján_cibuľa_7.txt"_s)} << 1
-        << sheet.arg(inFolder.arg(u"ján_cibuľa_7.txt"_s)) << QString();
-    QTest::newRow("the database's name in capitals, though no such file is there")
-        << u"class"_s << QStringList{u"--csv"_s, inFolder.arg(u"MORENDA.MDB"_s)} << 1
-        << database.arg(inFolder.arg(u"MORENDA.MDB"_s)) << QString();
+    const auto overFolderFile = [&](const char *tag, const QString &option, const QString &name, const QString &said) {
+        QTest::newRow(tag) << u"class"_s << QStringList{option, inFolder.arg(name)} << 1 << said.arg(inFolder.arg(name))
+                           << QString();
+    };
+    overFolderFile("CSV over the database", u"--csv"_s, u"morenda.mdb"_s, database);
+    overFolderFile("PDF over the settings", u"--pdf"_s, u"morenda.ini"_s, settings);
+    overFolderFile("CSV over a sheet file", u"--csv"_s, u"ján_cibuľa_7.txt"_s, sheet);
+    overFolderFile("the database's name in capitals, though no such file is there", u"--csv"_s, u"MORENDA.MDB"_s,
+                   database);
     QTest::newRow("a link to the database") << u"class"_s << QStringList{u"--pdf"_s, u"@OUT@"_s} << 1
                                             << database.arg(u"@OUT@"_s) << u"link to the database"_s;
     QTest::newRow("a copy of a sheet file elsewhere") << u"class"_s << QStringList{u"--csv"_s, u"@OUT@"_s} << 1

@@ -72,6 +72,15 @@ Run run(const QString &program, const QStringList &args, const std::function<voi
 
 QString toolPath() { return QStringLiteral(MORENDA_BIN_DIR "/morenda-mkdb"); }
 
+// A table for the tool to write: Password.csv in dir, with one password.
+QString writePasswordCsv(const QTemporaryDir &dir)
+{
+    QFile csv(dir.filePath(u"Password.csv"_s));
+    if (!csv.open(QIODevice::WriteOnly) || csv.write("HeslaProgram:text(50)\ntelocvik\n") < 0)
+        qWarning("cannot write %s", qPrintable(csv.fileName()));
+    return csv.fileName();
+}
+
 // The header key stream exactly as observed in files Access made; the writer computes its own.
 constexpr std::array<quint8, 128> KeyStream = {
     0xB5, 0x6F, 0x03, 0x62, 0x61, 0x08, 0xC2, 0x55, 0xEB, 0xA9, 0x67, 0x72, 0x43, 0x3F, 0x00, 0x9C,
@@ -723,10 +732,7 @@ void TestMdbWriter::commandLine()
     QFETCH(QString, storedPassword);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    QFile csv(dir.filePath(u"Password.csv"_s));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("HeslaProgram:text(50)\ntelocvik\n");
-    csv.close();
+    const QString csv = writePasswordCsv(dir);
     QFile pwFile(dir.filePath(u"heslo.txt"_s));
     QVERIFY(pwFile.open(QIODevice::WriteOnly));
     pwFile.write(u"Tajné-Heslo7\r\n"_s.toUtf8());
@@ -735,7 +741,7 @@ void TestMdbWriter::commandLine()
     const QString out = dir.filePath(u"out.mdb"_s);
     QStringList args{u"-o"_s, out};
     for (QString o : std::as_const(options))
-        args << o.replace(u"@DIR@"_s, dir.path()).replace(u"@CSV@"_s, csv.fileName());
+        args << o.replace(u"@DIR@"_s, dir.path()).replace(u"@CSV@"_s, csv);
     const Run r = run(toolPath(), args);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(!r.out.contains("Tajn") && !r.err.contains("Tajn"), "the password was printed");
@@ -782,10 +788,7 @@ void TestMdbWriter::outputsNeverReplaced()
     QFETCH(QString, message);
 
     QTemporaryDir dir;
-    QFile csv(dir.filePath(u"Password.csv"_s));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("HeslaProgram:text(50)\ntelocvik\n");
-    csv.close();
+    const QString csv = writePasswordCsv(dir);
     const QString target = dir.filePath(u"vystup"_s);
     const QByteArray native = QFile::encodeName(target);
     const QByteArray before = "[database]\nuser=admin\n";
@@ -807,7 +810,7 @@ void TestMdbWriter::outputsNeverReplaced()
 
     QStringList args{option, target, u"--password"_s, u"heslo"_s};
     if (option == u"-o")
-        args << csv.fileName();
+        args << csv;
     const Run r = run(toolPath(), args, diskFull ? std::function<void()>([] {
         const rlimit limit{16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
