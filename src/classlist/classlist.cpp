@@ -12,8 +12,8 @@
 #include <csv.h>
 
 #include "platform/regularfile.h"
+#include "platform/wholefile.h"
 #include "report/csv.h"
-#include "report/output.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -214,7 +214,7 @@ bool write(const QString &programFolder, const List &list)
         return false;
     if (!QFileInfo(folder).isDir())
         return false;
-    return ReportOutput::write(pathOf(programFolder, list.name), toCsv(list));
+    return WholeFile::write(pathOf(programFolder, list.name), toCsv(list));
 }
 
 bool exists(const QString &programFolder, const QString &name)

@@ -19,6 +19,7 @@
 #include "ui/accessiblecontrols.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
+#include "ui/windowplacement.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     m_grdPrehlad->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_grdPrehlad->setSortingEnabled(true);
     resize(960, 520);
+    WindowPlacement::placeOnFirstShow(*this);
 
     connect(m_txtHladat, &QLineEdit::textChanged, this, &FrmPrehlad::refilter);
     connect(m_cmbRocnik, &QComboBox::currentIndexChanged, this, &FrmPrehlad::refilter);

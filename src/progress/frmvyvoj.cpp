@@ -17,6 +17,7 @@
 #include "report/exportbuttons.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
+#include "ui/windowplacement.h"
 
 namespace ProgressWindow {
 
@@ -158,6 +159,7 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     m_grdZaznamy->verticalHeader()->setDefaultSectionSize(m_grdZaznamy->fontMetrics().height() + 6);
     m_grdZaznamy->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     resize(1100, 760);
+    WindowPlacement::placeOnFirstShow(*this);
 
     // Activated is a double click and Enter alike.
     connect(m_grdZaznamy, &QTableView::activated, this, &FrmVyvoj::chooseRow);

@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
-#include "report/output.h"
+#include "platform/wholefile.h"
 #include "ui/messageboxes.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
@@ -62,7 +62,7 @@ bool ExportButtons::exportPdf(const QString &path)
 bool ExportButtons::write(const QString &path, const QByteArray &bytes)
 {
     // No bytes: the pages could not be drawn; nothing is written in their place.
-    const bool written = !bytes.isEmpty() && ReportOutput::write(path, bytes);
+    const bool written = !bytes.isEmpty() && WholeFile::write(path, bytes);
     if (!written)
         MessageBoxes::show({MsgKind::Error, TextNo::ReportNotWritten, TextNo::TitleError}, m_window, path);
     return written;

@@ -6,6 +6,7 @@
 
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
+#include "ui/windowplacement.h"
 #include "ui_frmread.h"
 
 FrmRead::FrmRead(const QString &folder, QWidget *parent)
@@ -15,6 +16,7 @@ FrmRead::FrmRead(const QString &folder, QWidget *parent)
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    WindowPlacement::placeOnFirstShow(*this);
     m_ui->File1->addItems(SheetFile::listedFileNames(folder));
     // A screen reader names a list box by its label and reads the chosen file as its entry.
     m_ui->File1->setAccessibleName(LoadText(TextNo::SpokenFileList));

@@ -9,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
+#include "ui/windowplacement.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 #include "ui_frmlogin.h"
@@ -39,6 +40,7 @@ FrmLogin::FrmLogin(ClsEdit &edit, QWidget *parent)
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    WindowPlacement::placeOnFirstShow(*this, WindowPlacement::Centre::OnScreen);
     setWindowIcon(Pictures::windowIcon());
     m_ui->lblPass->setFont(arialFont(9.75, true));
     m_ui->txtPassword->setFont(arialFont(12, false));

@@ -16,6 +16,7 @@
 #include "ui/frmoprograme.h"
 #include "ui/messageboxes.h"
 #include "texts/textnumbers.h"
+#include "texts/texttable.h"
 
 MdlMain::MdlMain(const QString &programFolder, QObject *parent)
     : QObject(parent)
@@ -108,8 +109,18 @@ void MdlMain::cmdResult_Click()
 {
     PupilSheet sheet = m_frmMain->sheet();
     const Evaluation::MarkLookup lookup = Edit->markLookup();
-    Evaluation::EvaluateSheet(sheet, lookup, MessageBoxes::sink(m_frmMain));
-    m_frmMain->showSheet(sheet);
+    Evaluation::EvaluateSheet(sheet, lookup, showingFirst(sheet));
+    if (m_frmMain)
+        m_frmMain->showSheet(sheet);
+}
+
+MessageSink MdlMain::showingFirst(const PupilSheet &sheet)
+{
+    return [this, &sheet](const Message &message) {
+        if (m_frmMain)
+            m_frmMain->showSheet(sheet);
+        return MessageBoxes::show(message, m_frmMain);
+    };
 }
 
 void MdlMain::cmdSave_Click()
@@ -125,23 +136,24 @@ void MdlMain::cmdRead_Click()
     // The main window may have closed while the dialog was up.
     if (!m_frmMain || !Edit)
         return;
-    readIntoMainWindow([this](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
-        SheetFile::ReadChosenFile(sheet, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
-                                  evaluate);
+    readIntoMainWindow([this](PupilSheet &sheet, const MessageSink &messages, const SheetFile::Evaluate &evaluate) {
+        SheetFile::ReadChosenFile(sheet, m_programFolder, Edit->LastFileName, messages, evaluate);
     });
 }
 
-void MdlMain::readIntoMainWindow(const std::function<void(PupilSheet &, const SheetFile::Evaluate &)> &read)
+void MdlMain::readIntoMainWindow(const ReadIntoSheet &read)
 {
     PupilSheet sheet = m_frmMain->sheet();
     const Evaluation::MarkLookup lookup = Edit->markLookup();
+    // What the read and the evaluation have written so far is on screen before any message
+    // about it: the loaded values behind a 196, the whole evaluated sheet behind "Načítané".
+    const MessageSink messages = showingFirst(sheet);
     const SheetFile::Evaluate evaluate = [&](PupilSheet &loaded) {
-        // The loaded values are on screen while the evaluation reports on them.
-        m_frmMain->showSheet(loaded);
-        Evaluation::EvaluateSheet(loaded, lookup, MessageBoxes::sink(m_frmMain));
+        Evaluation::EvaluateSheet(loaded, lookup, messages);
     };
-    read(sheet, evaluate);
-    m_frmMain->showSheet(sheet);
+    read(sheet, messages, evaluate);
+    if (m_frmMain)
+        m_frmMain->showSheet(sheet);
 }
 
 void MdlMain::cmdClear_Click()
@@ -188,9 +200,8 @@ void MdlMain::openPupil(const SheetFile::Header &header)
         return;
     m_frmMain->raise();
     m_frmMain->activateWindow();
-    readIntoMainWindow([&](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
-        SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
-                              evaluate);
+    readIntoMainWindow([&](PupilSheet &sheet, const MessageSink &messages, const SheetFile::Evaluate &evaluate) {
+        SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, messages, evaluate);
     });
 }
 
@@ -233,9 +244,8 @@ void MdlMain::openRecord(const PupilProgress::Pupil &pupil, int record)
     m_frmMain->activateWindow();
     // The header as the open dialog fills it.
     const SheetFile::Header header{pupil.meno.toUpper(), pupil.priezvisko.toUpper(), pupil.rocnik};
-    readIntoMainWindow([&](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
-        SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
-                              evaluate, record);
+    readIntoMainWindow([&](PupilSheet &sheet, const MessageSink &messages, const SheetFile::Evaluate &evaluate) {
+        SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, messages, evaluate, record);
     });
 }
 

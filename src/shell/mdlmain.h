@@ -64,8 +64,13 @@ private:
     void openProgress(const PupilProgress::Pupil &pupil);
     // One record of a pupil read into the main window, as the Read command reads the last.
     void openRecord(const PupilProgress::Pupil &pupil, int record);
-    // The Read command's read after its header is chosen: into the main window, evaluated.
-    void readIntoMainWindow(const std::function<void(PupilSheet &, const SheetFile::Evaluate &)> &read);
+    // A read into the sheet, reporting through the messages and evaluating what it loaded.
+    using ReadIntoSheet = std::function<void(PupilSheet &, const MessageSink &, const SheetFile::Evaluate &)>;
+    // The Read command's read after its header is chosen, and every other opening of a pupil or
+    // of one record: into the main window, evaluated.
+    void readIntoMainWindow(const ReadIntoSheet &read);
+    // Message boxes over the main window, each shown once the window shows sheet as it is then.
+    MessageSink showingFirst(const PupilSheet &sheet);
     void cmdEnd_Click();
     void mnuOPrograme_Click();
 

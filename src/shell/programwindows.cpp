@@ -1,7 +1,6 @@
 #include "shell/programwindows.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include "shell/frmlogin.h"
 #include "texts/textnumbers.h"
@@ -13,20 +12,6 @@
 #include "ui/toolkittexts.h"
 
 namespace ProgramWindows {
-
-namespace {
-
-void centreOnScreen(QWidget &window)
-{
-    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
-
-} // namespace
 
 void setUpApplication()
 {
@@ -52,12 +37,11 @@ void showDatabaseState(FrmMain &main, bool connected)
 
 void showWithLogin(FrmMain &main, FrmLogin &login)
 {
+    // Both windows centre themselves on the screen when first shown.
     main.show();
-    centreOnScreen(main);
     // Modal over the main window, which takes no input until the login hides itself.
     login.setWindowModality(Qt::ApplicationModal);
     login.show();
-    centreOnScreen(login);
     login.activateWindow();
 }
 

@@ -148,4 +148,14 @@ inline constexpr int ClassListNoName = 307;
 inline constexpr int ClassListBadYear = 308;
 inline constexpr int ClassListTwoYears = 309;
 
+// What morenda-report refuses to write over (%1: the file), a bare --pupil name found nowhere
+// (%1: the name, %2: the current folder, %3: the program folder), and a report without pupils
+// (%1: the year, or the folder).
+inline constexpr int ReportOverDatabase = 400;
+inline constexpr int ReportOverSettings = 401;
+inline constexpr int ReportOverSheetFile = 402;
+inline constexpr int ReportPupilNowhere = 403;
+inline constexpr int ReportNoPupilOfYear = 404;
+inline constexpr int ReportNoPupil = 405;
+
 } // namespace TextNo

@@ -16,6 +16,7 @@
 #include "ui/keypreview.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
+#include "ui/windowplacement.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 #include "ui_frmmain.h"
@@ -98,6 +99,7 @@ FrmMain::FrmMain(QWidget *parent)
     // The controls keep their places whatever the window's size.
     m_ui->centralWidget->setFixedSize(twips(13080), twips(8775));
     resize(minimumSizeHint());
+    WindowPlacement::placeOnFirstShow(*this, WindowPlacement::Centre::OnScreen);
 
     QAction *mnux = m_ui->mnuMenu->insertSeparator(m_ui->mnuEnd);
     mnux->setObjectName(QStringLiteral("mnux"));

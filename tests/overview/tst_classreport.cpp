@@ -158,7 +158,7 @@ void TestClassReport::oneYear()
     const ClassFolder::Run none = ClassFolder::report({u"--folder"_s, folder(), u"--year=9"_s, u"--csv"_s, u"-"_s});
     QCOMPARE(none.status, 0);
     QCOMPARE(none.out, ClassFolder::csvOf({Header}));
-    QCOMPARE(none.err, noYear);
+    QCOMPARE(none.err, noYear + u"morenda-report: V ročníku 9 nie je žiadny žiak.\n"_s.toUtf8());
 
     // Year 7 names its own files too.
     const ClassFolder::Run seven = ClassFolder::report({u"--folder"_s, folder(), u"--year=7"_s, u"--csv"_s, u"-"_s});
@@ -225,7 +225,8 @@ void TestClassReport::statuses_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message"); // @FOLDER@ is the folder given, @OUT@ the output file
-    QTest::addColumn<QString>("output");  // what stands at @OUT@ before: "", "fifo", "folder", "file"
+    QTest::addColumn<QString>("output");  // what stands at @OUT@ before: "", "fifo", "folder", "file",
+                                          // "link to the database", "sheet copy"
 
     const QString usage = u"\nmorenda-report: Použitie: morenda-report"_s;
     QTest::newRow("no output") << u"class"_s << QStringList{} << 2 << u"Zadajte --csv SÚBOR alebo --pdf SÚBOR."_s + usage
@@ -236,7 +237,7 @@ void TestClassReport::statuses_data()
                                     << u"Neznáma voľba: -x"_s + usage << QString();
     QTest::newRow("year 10") << u"class"_s << QStringList{u"--year"_s, u"10"_s, u"--csv"_s, u"-"_s} << 2
                              << u"Ročník (--year) musí byť 5, 6, 7, 8 alebo 9."_s + usage << QString();
-    QTest::newRow("no such folder") << u"none"_s << QStringList{u"--csv"_s, u"-"_s} << 2
+    QTest::newRow("no such folder") << u"none"_s << QStringList{u"--csv"_s, u"-"_s} << 1
                                     << u"Priečinok programu @FOLDER@ neexistuje!"_s << QString();
     QTest::newRow("no database") << u"no database"_s << QStringList{u"--csv"_s, u"-"_s} << 1
                                  << u"Problém s databázou. Chýba súbor Morenda.mdb"_s << QString();
@@ -261,6 +262,28 @@ void TestClassReport::statuses_data()
                                                         << notWritten << u"file"_s;
     QTest::newRow("output file, the PDF's write fails") << u"class"_s << QStringList{u"--pdf"_s, u"@OUT@"_s} << 1
                                                         << notWritten << u"file"_s;
+    // What the program reads is never replaced by a report, whatever name or link leads to it;
+    // a refused output keeps the other one from being written too.
+    const QString database = u"Súbor %1 je databáza programu; správa by ju prepísala. Zadajte iný súbor."_s;
+    const QString settings = u"Súbor %1 sú nastavenia programu; správa by ich prepísala. Zadajte iný súbor."_s;
+    const QString sheet = u"Súbor %1 je súbor hárkov žiaka; správa by ho prepísala. Zadajte iný súbor."_s;
+    const QString inFolder = u"@FOLDER@/%1"_s;
+    const auto overFolderFile = [&](const char *tag, const QString &option, const QString &name, const QString &said) {
+        QTest::newRow(tag) << u"class"_s << QStringList{option, inFolder.arg(name)} << 1 << said.arg(inFolder.arg(name))
+                           << QString();
+    };
+    overFolderFile("CSV over the database", u"--csv"_s, u"morenda.mdb"_s, database);
+    overFolderFile("PDF over the settings", u"--pdf"_s, u"morenda.ini"_s, settings);
+    overFolderFile("CSV over a sheet file", u"--csv"_s, u"ján_cibuľa_7.txt"_s, sheet);
+    overFolderFile("the database's name in capitals, though no such file is there", u"--csv"_s, u"MORENDA.MDB"_s,
+                   database);
+    QTest::newRow("a link to the database") << u"class"_s << QStringList{u"--pdf"_s, u"@OUT@"_s} << 1
+                                            << database.arg(u"@OUT@"_s) << u"link to the database"_s;
+    QTest::newRow("a copy of a sheet file elsewhere") << u"class"_s << QStringList{u"--csv"_s, u"@OUT@"_s} << 1
+                                                      << sheet.arg(u"@OUT@"_s) << u"sheet copy"_s;
+    QTest::newRow("CSV to a new file, PDF over the settings")
+        << u"class"_s << QStringList{u"--csv"_s, u"@OUT@"_s, u"--pdf"_s, inFolder.arg(u"morenda.ini"_s)} << 1
+        << settings.arg(inFolder.arg(u"morenda.ini"_s)) << QString();
 }
 
 void TestClassReport::statuses()
@@ -278,11 +301,16 @@ void TestClassReport::statuses()
     arguments.replaceInStrings(u"@OUT@"_s, target);
     message.replace(u"@OUT@"_s, target);
     const QByteArray before = "Meno;Priezvisko\r\nEva;Čech\r\n";
+    const QByteArray sheetCopy = ClassFolder::bytesOf({ClassFolder::record(u"eva"_s, u"čech"_s, u"7"_s, u"9"_s)});
     std::function<void()> inChild;
     if (output == u"fifo")
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
     else if (output == u"folder")
         QVERIFY(QDir().mkdir(target));
+    else if (output == u"link to the database")
+        QVERIFY(QFile::link(QDir(folder()).filePath(u"morenda.mdb"_s), target));
+    else if (output == u"sheet copy")
+        QVERIFY(ClassFolder::writeFile(target, sheetCopy));
     else if (output == u"file") {
         QVERIFY(ClassFolder::writeFile(target, before));
         // No file of the program may grow past 64 bytes: the report's write fails, as on a full disk.
@@ -305,9 +333,12 @@ void TestClassReport::statuses()
     }
 
     message.replace(u"@FOLDER@"_s, dir);
+    arguments.replaceInStrings(u"@FOLDER@"_s, dir);
 
+    const QMap<QString, QByteArray> folderBefore = ClassFolder::snapshot(folder());
     const ClassFolder::Run run = ClassFolder::report(QStringList{u"--folder"_s, dir} + arguments, inChild);
     QCOMPARE(run.status, status);
+    QCOMPARE(ClassFolder::snapshot(folder()), folderBefore);
     struct stat info {};
     if (output == u"fifo")
         QVERIFY(::lstat(native.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
@@ -315,10 +346,12 @@ void TestClassReport::statuses()
         QVERIFY(::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode));
     else if (output == u"device")
         QVERIFY(::lstat("/dev/null", &info) == 0 && S_ISCHR(info.st_mode));
-    else if (output == u"file") {
+    else if (output == u"link to the database")
+        QVERIFY(QFileInfo(target).isSymLink());
+    else if (output == u"file" || output == u"sheet copy") {
         QFile kept(target);
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), before);
+        QCOMPARE(kept.readAll(), output == u"file" ? before : sheetCopy);
     }
     // Nothing half-written beside it.
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -227,11 +227,15 @@ void TestPupilReport::statuses_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // @CWD@ is the current folder, @FOLDER@ the program folder
 
     const QString usage = u"\nmorenda-report: Použitie: morenda-report"_s;
-    QTest::newRow("missing file") << QStringList{u"--pupil"_s, u"nikto_iny_7.txt"_s, u"--csv"_s, u"-"_s} << 1
-                                  << u"nikto_iny_7.txt: neexistuje"_s;
+    QTest::newRow("bare name found nowhere")
+        << QStringList{u"--pupil"_s, u"nikto_iny_7.txt"_s, u"--csv"_s, u"-"_s} << 1
+        << u"nikto_iny_7.txt: nenašiel sa v aktuálnom priečinku @CWD@ ani v priečinku programu @FOLDER@\n"_s;
+    QTest::newRow("missing file given with its folder")
+        << QStringList{u"--pupil"_s, u"@FOLDER@/nikto_iny_7.txt"_s, u"--csv"_s, u"-"_s} << 1
+        << u"@FOLDER@/nikto_iny_7.txt: neexistuje"_s;
     QTest::newRow("a folder") << QStringList{u"--pupil"_s, u"priecinok_ziak_7.txt"_s, u"--csv"_s, u"-"_s} << 1
                               << u"priecinok_ziak_7.txt: nie je obyčajný súbor"_s;
     QTest::newRow("no sheet file name") << QStringList{u"--pupil"_s, u"poznamky.txt"_s, u"--csv"_s, u"-"_s} << 1
@@ -257,6 +261,8 @@ void TestPupilReport::statuses()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, message);
+    arguments.replaceInStrings(u"@FOLDER@"_s, folder());
+    message.replace(u"@FOLDER@"_s, folder()).replace(u"@CWD@"_s, QDir::currentPath());
 
     QVERIFY(QDir(folder()).mkpath(u"priecinok_ziak_7.txt"_s));
     QVERIFY(ClassFolder::writeFile(file(u"poznamky.txt"_s), "text"));

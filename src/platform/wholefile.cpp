@@ -1,4 +1,4 @@
-#include "report/output.h"
+#include "platform/wholefile.h"
 
 #include <QSaveFile>
 
@@ -6,9 +6,9 @@
 
 #include "platform/regularfile.h"
 
-namespace ReportOutput {
+namespace WholeFile {
 
-bool write(const QString &target, const QByteArray &bytes)
+bool write(const QString &target, const QByteArray &bytes, std::optional<QFileDevice::Permissions> permissions)
 {
     if (target == StandardOutput) {
         const std::size_t written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
@@ -21,8 +21,12 @@ bool write(const QString &target, const QByteArray &bytes)
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    if (permissions && !file.setPermissions(*permissions)) {
+        file.cancelWriting();
+        return false;
+    }
     // A write that fits the buffer fails only when it is flushed, and commit() does not tell a
-    // failed flush: a full disk would replace the report with its first part.
+    // failed flush: a full disk would replace the file with its first part.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
@@ -30,4 +34,4 @@ bool write(const QString &target, const QByteArray &bytes)
     return file.commit();
 }
 
-} // namespace ReportOutput
+} // namespace WholeFile
