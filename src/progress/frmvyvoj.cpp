@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "report/exportbuttons.h"
+#include "schoolinfo/schoolinfo.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -109,6 +110,7 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_lblZiak(new QLabel(this))
     , m_splitter(new QSplitter(Qt::Vertical, this))
+    , m_scroll(new QScrollArea)
     , m_chartsView(new ProgressWindow::ChartsView)
     , m_grdZaznamy(new QTableView(this))
     , m_lblProblemy(new QLabel(this))
@@ -117,7 +119,8 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
                                         [this] { return ProgressDocument::pdf(document()); },
                                         [this](QPagedPaintDevice &device) {
                                             return ProgressDocument::print(device, document());
-                                        }}))
+                                        },
+                                        [this] { return ProgressDocument::fileStem(m_progress.pupil); }}))
 {
     setObjectName(QStringLiteral("FrmVyvoj"));
     setWindowTitle(LoadText(TextNo::ProgressCaption));
@@ -136,11 +139,10 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     tools->addWidget(m_lblZiak, 1);
     m_export->addButtons(tools);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(m_chartsView);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_splitter->addWidget(scroll);
+    m_scroll->setWidget(m_chartsView);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_splitter->addWidget(m_scroll);
     m_splitter->addWidget(m_grdZaznamy);
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 2);
@@ -165,17 +167,21 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
 
 FrmVyvoj::~FrmVyvoj() = default;
 
-void FrmVyvoj::showProgress(const PupilProgress::Progress &progress, const QList<ProgressCharts::Chart> &charts)
+void FrmVyvoj::showProgress(const PupilProgress::Progress &progress, const QList<ProgressCharts::Chart> &charts,
+                            const QString &folder)
 {
     m_model->replaceRecords(&m_progress.records, [&] { m_progress = progress; });
     m_charts = charts;
+    m_folder = folder;
+    m_export->setFolder(folder);
     setWindowTitle(ProgressDocument::title(m_progress));
     m_lblZiak->setText(ProgressDocument::pupilLine(m_progress));
     m_chartsView->setCharts(&m_charts, int(m_progress.records.size()));
-    // Two rows of charts in sight, the table below them; the rest of the charts scroll.
+    // Two rows of charts in sight, whole with their labels inside the scroll area's frame, the
+    // table below them; the rest of the charts scroll.
     const int chartRows = int(qMin<qsizetype>(2, (m_charts.size() + ProgressWindow::ChartsView::Columns - 1)
                                                       / ProgressWindow::ChartsView::Columns));
-    const int chartsHeight = chartRows * ProgressWindow::ChartsView::ChartHeight + 8;
+    const int chartsHeight = chartRows * ProgressWindow::ChartsView::ChartHeight + 2 * m_scroll->frameWidth();
     // Before the window is first shown, the splitter has no height of its own yet.
     const int total = qMax(m_splitter->height(), height() - 80);
     m_splitter->setSizes({chartsHeight, qMax(120, total - chartsHeight)});
@@ -197,7 +203,7 @@ void FrmVyvoj::chooseRow(const QModelIndex &index)
 
 ProgressDocument::Content FrmVyvoj::document() const
 {
-    return {m_progress, m_charts, QDate::currentDate()};
+    return {m_progress, m_charts, SchoolInfo::load(m_folder), QDate::currentDate()};
 }
 
 bool FrmVyvoj::exportCsv(const QString &path)

@@ -13,6 +13,7 @@
 
 #include "evaluation/evaluation.h"
 #include "evaluation/sheetlists.h"
+#include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
@@ -58,6 +59,14 @@ QColor markColour(int mark)
     default:
         return QColor(0x9e, 0x9e, 0x9e);
     }
+}
+
+// A mark's band as the charts shade it.
+QColor bandColour(int mark)
+{
+    QColor colour = markColour(mark);
+    colour.setAlpha(90);
+    return colour;
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts span into about `parts` parts.
@@ -249,9 +258,7 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
     painter.setClipRect(plot);
     painter.setPen(Qt::NoPen);
     for (auto band = chart.bands.crbegin(); band != chart.bands.crend(); ++band) {
-        QColor colour = markColour(band->mark);
-        colour.setAlpha(90);
-        painter.setBrush(colour);
+        painter.setBrush(bandColour(band->mark));
         painter.drawRect(QRectF(QPointF(plot.left(), yOf(band->from)), QPointF(plot.right(), yOf(band->to))).normalized());
     }
     painter.setClipping(false);
@@ -322,6 +329,36 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
         const double top = std::clamp(at.y() - line * 1.2, plot.top(), plot.bottom() - line);
         painter.setPen(ink);
         painter.drawText(QRectF(left, top, width, line), Qt::AlignCenter, text);
+    }
+    painter.restore();
+}
+
+void drawLegend(QPainter &painter, const QRectF &rect)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double line = metrics.height();
+    const double swatch = line * 0.9;
+    const double gap = line;
+    painter.setPen(Qt::black);
+    const QString caption = LoadText(TextNo::LegendCaption);
+    double left = rect.left();
+    painter.drawText(QRectF(left, rect.top(), rect.width(), rect.height()), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    left += metrics.horizontalAdvance(caption) + gap;
+    for (int mark = 1; mark <= 5; ++mark) {
+        // On white, as the bands lie on the white of the charts.
+        const QRectF box(left, rect.center().y() - swatch / 2, swatch, swatch);
+        painter.fillRect(box, Qt::white);
+        painter.fillRect(box, bandColour(mark));
+        painter.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 0));
+        painter.drawRect(box);
+        painter.setPen(Qt::black);
+        left = box.right() + line * 0.4;
+        const QString text = QString::number(mark) + u' ' + LoadText(TextNo::MarkNameFirst + mark - 1);
+        painter.drawText(QRectF(left, rect.top(), rect.right() - left, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text);
+        left += metrics.horizontalAdvance(text) + gap;
     }
     painter.restore();
 }

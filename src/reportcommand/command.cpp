@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -19,6 +18,7 @@
 #include "progress/progressdocument.h"
 #include "progress/pupilprogress.h"
 #include "reportcommand/options.h"
+#include "schoolinfo/schoolinfo.h"
 #include "report/output.h"
 #include "shell/folderchoice.h"
 #include "texts/textnumbers.h"
@@ -119,7 +119,7 @@ int writePupil(const ReportOptions::Options &options, const QString &folder, con
     if (options.pdf) {
         const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(conn, pupil->rocnik, lastSql);
         const ProgressDocument::Content content{progress, ProgressCharts::progressCharts(progress, limits),
-                                                QDate::currentDate()};
+                                                SchoolInfo::load(folder), QDate::currentDate()};
         written = writeReport(*options.pdf, ProgressDocument::pdf(content)) && written;
     }
     return written ? Written : Failed;
@@ -187,7 +187,7 @@ int run(int argc, char **argv)
     if (options.csv)
         written = writeReport(*options.csv, Overview::classCsv(pupils)) && written;
     if (options.pdf) {
-        const ClassPdf::Content content{pupils, problems, QDir(*folder).dirName(), QDate::currentDate()};
+        const ClassPdf::Content content{pupils, problems, SchoolInfo::load(*folder), QDate::currentDate()};
         written = writeReport(*options.pdf, ClassPdf::pdf(content)) && written;
     }
     return written ? Written : Failed;
