@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
@@ -67,12 +68,14 @@ private:
     const QStringList m_headers = PupilProgress::tableHeaders();
 };
 
-// The charts three to a row, each as the document draws it.
+// The charts three to a row, each as the document draws it. Two rows are whole in the height
+// the scroll area shows, the charts drawn lower where the window is low; the rest scroll.
 class ChartsView final : public QWidget
 {
 public:
     static constexpr int Columns = 3;
-    static constexpr int ChartHeight = 190;
+    static constexpr int ChartHeight = 190; // where there is room
+    static constexpr int LowestChart = 120; // below this, the charts scroll
 
     using QWidget::QWidget;
 
@@ -80,12 +83,23 @@ public:
     {
         m_charts = charts;
         m_records = records;
-        const int rows = m_charts ? int((m_charts->size() + Columns - 1) / Columns) : 0;
-        setMinimumHeight(rows * ChartHeight);
-        update();
+        fit();
     }
 
+    int rows() const { return m_charts ? int((m_charts->size() + Columns - 1) / Columns) : 0; }
+    int rowHeight() const { return m_rowHeight; }
+
 protected:
+    // The scroll area's viewport, resized: the rows take its height.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == parentWidget()) {
+            m_shownHeight = static_cast<QResizeEvent *>(event)->size().height();
+            fit();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         if (!m_charts)
@@ -94,14 +108,24 @@ protected:
         painter.fillRect(rect(), Qt::white);
         const qreal width = qreal(this->width()) / Columns;
         for (qsizetype i = 0; i < m_charts->size(); ++i) {
-            const QRectF cell(width * qreal(i % Columns), qreal(ChartHeight * (i / Columns)), width, ChartHeight);
+            const QRectF cell(width * qreal(i % Columns), qreal(m_rowHeight * (i / Columns)), width, m_rowHeight);
             ProgressCharts::draw(painter, cell.adjusted(8, 6, -8, -6), m_charts->at(i), m_records);
         }
     }
 
 private:
+    void fit()
+    {
+        const int shown = qMin(rows(), 2);
+        m_rowHeight = shown > 0 ? qBound(LowestChart, m_shownHeight / shown, ChartHeight) : ChartHeight;
+        setMinimumHeight(rows() * m_rowHeight);
+        update();
+    }
+
     const QList<ProgressCharts::Chart> *m_charts = nullptr;
     int m_records = 0;
+    int m_shownHeight = ChartHeight * 2;
+    int m_rowHeight = ChartHeight;
 };
 
 } // namespace ProgressWindow
@@ -139,8 +163,10 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     tools->addWidget(m_lblZiak, 1);
     m_export->addButtons(tools);
 
+    m_scroll->setObjectName(QStringLiteral("scrVyvoj"));
     m_scroll->setWidget(m_chartsView);
     m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->installEventFilter(m_chartsView);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_splitter->addWidget(m_scroll);
     m_splitter->addWidget(m_grdZaznamy);
