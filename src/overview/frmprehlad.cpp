@@ -234,8 +234,11 @@ void FrmPrehlad::watch(const QString &folder)
     // to it, which the folder does not see. A name that is no UTF-8 cannot be watched by its
     // QString; its changes show at the next change of the folder or at F5.
     QStringList paths{folder};
-    for (const Overview::PupilLine &pupil : std::as_const(m_class.pupils))
-        paths << QFile::decodeName(pupil.nativePath);
+    for (const Overview::PupilLine &pupil : std::as_const(m_class.pupils)) {
+        const QString path = QFile::decodeName(pupil.nativePath);
+        if (QFile::encodeName(path) == pupil.nativePath)
+            paths << path;
+    }
     paths.removeDuplicates();
     const QStringList watched = m_watcher->files() + m_watcher->directories();
     if (!watched.isEmpty())
