@@ -24,6 +24,7 @@
 #include "report/exportbuttons.h"
 #include "report/pupilnames.h"
 #include "schoolinfo/schoolinfo.h"
+#include "ui/accessiblecontrols.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -110,6 +111,7 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     setWindowTitle(LoadText(TextNo::OverviewCaption));
     m_txtHladat->setObjectName(QStringLiteral("txtHladat"));
     m_cmbRocnik->setObjectName(QStringLiteral("cmbRocnik"));
+    AccessibleControls::labelList(*m_cmbRocnik, LoadText(155));
     m_grdPrehlad->setObjectName(QStringLiteral("grdPrehlad"));
     m_lblNecitatelne->setObjectName(QStringLiteral("lblNecitatelne"));
     m_lblNecitatelne->setWordWrap(true);
@@ -213,6 +215,7 @@ void FrmPrehlad::showClass(const Overview::ClassOverview &overview, const QStrin
         for (const QString &pupilsYear : years) // the lines come in the order of the years
             m_cmbRocnik->addItem(ReportText::yearName(pupilsYear), pupilsYear);
         m_cmbRocnik->setCurrentIndex(qMax(0, m_cmbRocnik->findData(year)));
+        AccessibleControls::markList(*m_cmbRocnik); // chosen with its signals blocked
     }
     refilter();
 

@@ -1,8 +1,5 @@
 #include "mdlmain.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "evaluation/evaluation.h"
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/settings.h"
@@ -12,26 +9,11 @@
 #include "ui/frmlimity.h"
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
+#include "shell/programwindows.h"
 #include "ui/frmmain.h"
 #include "ui/frmoprograme.h"
 #include "ui/messageboxes.h"
-#include "ui/statusbar.h"
 #include "texts/textnumbers.h"
-#include "texts/texttable.h"
-
-namespace {
-
-void centreOnScreen(QWidget &window)
-{
-    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
-
-} // namespace
 
 MdlMain::MdlMain(const QString &programFolder, QObject *parent)
     : QObject(parent)
@@ -85,25 +67,13 @@ bool MdlMain::Main()
     });
 
     m_frmMain->InitMainWindow();
-
-    m_frmMain->show();
-    centreOnScreen(*m_frmMain);
-    // Modal over the main window, which takes no input until the login hides itself.
-    m_frmLogin->setWindowModality(Qt::ApplicationModal);
-    m_frmLogin->show();
-    centreOnScreen(*m_frmLogin);
-    m_frmLogin->activateWindow();
+    ProgramWindows::showWithLogin(*m_frmMain, *m_frmLogin);
     return true;
 }
 
 void MdlMain::FrmMain_Load()
 {
-    StatusBar &stb = *m_frmMain->Stb();
-    for (int panel = 1; panel <= 3; ++panel)
-        stb.panel(panel)->setAutoSize(StatusPanel::AutoSize::Contents);
-    const bool connected = DBaza && DBaza->IsConnected();
-    stb.panel(1)->setText(LoadText(connected ? TextNo::DatabaseReady : TextNo::DatabaseProblem));
-    stb.panel(1)->setPicture(PictureList::Img, connected ? Pictures::RowGood : Pictures::RowBad);
+    ProgramWindows::showDatabaseState(*m_frmMain, DBaza && DBaza->IsConnected());
 }
 
 void MdlMain::FrmMain_Unload()

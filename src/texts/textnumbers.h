@@ -52,6 +52,8 @@ inline constexpr int SpokenRowBad = 224;
 inline constexpr int SpokenAreaPassed = 225;
 inline constexpr int SpokenAreaFailed = 226;
 inline constexpr int FinalMarkCaption = 166; // "Výsledná známka", lower-cased before the mark
+// ... and the open dialog's list, which has no caption on screen.
+inline constexpr int SpokenFileList = 430;  // "Súbory žiakov"
 
 // Limits window.
 inline constexpr int LimitsUnreadable = 220;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "evaluation/sheetlists.h"
+#include "ui/accessiblecontrols.h"
 #include "ui/buttonkeys.h"
 #include "ui/captionstyle.h"
 #include "ui/choicelist.h"
@@ -252,27 +253,32 @@ void FrmMain::nameControls()
     m_ui->txtPriezvisko->setAccessibleName(m_ui->fraPriezvisko->title());
     m_ui->txtRocnik->setAccessibleName(m_ui->fraRocnik->title());
 
-    // A row control by its area and column and the row's number: "Atletika, výkon 1".
-    // A list's selected entry stays its value.
+    // A row control by its area and column and the row's number: "Atletika, výkon 1". A
+    // list is read as its chosen entry, so this is its label and not its name.
     const auto area = [](const QGroupBox *frame) { return withoutColon(frame->title()); };
-    const auto name = [](QWidget *control, const QString &area, int column, int r) {
-        control->setAccessibleName(
-            QStringLiteral("%1, %2 %3").arg(area, LoadText(column).toLower(), QString::number(r + 1)));
+    const auto rowLabel = [](const QString &area, int column, int r) {
+        return QStringLiteral("%1, %2 %3").arg(area, LoadText(column).toLower(), QString::number(r + 1));
+    };
+    const auto name = [&](QLineEdit *box, const QString &area, int column, int r) {
+        box->setAccessibleName(rowLabel(area, column, r));
+    };
+    const auto label = [&](QComboBox *list, const QString &area, int column, int r) {
+        AccessibleControls::labelList(*list, rowLabel(area, column, r));
     };
     const QString atletika = area(m_ui->FraAtletika);
     const QString gymnastika = area(m_ui->FraGymnastika);
     const QString sport = area(m_ui->FraSport);
     for (int r = 0; r < RowsPerArea; ++r) {
-        name(m_cmbAtl[r], atletika, 159, r);
+        label(m_cmbAtl[r], atletika, 159, r);
         name(m_txtAtl[r], atletika, 160, r);
         name(m_txtAtlResult[r], atletika, 163, r);
-        name(m_cmbGym[r], gymnastika, 159, r);
-        name(m_cmbGymResult[r], gymnastika, 163, r);
-        name(m_cmbSport[r], sport, 159, r);
-        name(m_cmbSportResult[r], sport, 163, r);
+        label(m_cmbGym[r], gymnastika, 159, r);
+        label(m_cmbGymResult[r], gymnastika, 163, r);
+        label(m_cmbSport[r], sport, 159, r);
+        label(m_cmbSportResult[r], sport, 163, r);
     }
-    m_ui->cmbTeoria->setAccessibleName(area(m_ui->FraTeoria));
-    m_ui->cmbUbory->setAccessibleName(area(m_ui->FraUbory));
+    AccessibleControls::labelList(*m_ui->cmbTeoria, area(m_ui->FraTeoria));
+    AccessibleControls::labelList(*m_ui->cmbUbory, area(m_ui->FraUbory));
 }
 
 PupilSheet FrmMain::sheet() const

@@ -59,7 +59,8 @@ protected:
 private:
     void applyFonts();
     void applyResultFonts();
-    // Names for screen readers, from the captions; the pictures name themselves as they change.
+    // Names and labels for screen readers, from the captions; the pictures name themselves
+    // as they change.
     void nameControls();
     void showRowSign(QLabel &control, RowSign sign);
     void showAreaSign(QLabel &control, AreaSign sign);
