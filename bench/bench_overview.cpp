@@ -123,7 +123,7 @@ void BM_ClassWindow(benchmark::State &state)
         if (!readClass(state, folder, overview))
             return;
         FrmPrehlad window;
-        window.showClass(overview, QDir(folder).dirName());
+        window.showClass(overview, folder);
         window.show();
         window.repaint();
     }

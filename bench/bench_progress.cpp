@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "limitsdb/clsdbaza.h"
@@ -96,7 +97,7 @@ void BM_ProgressWindow10000(benchmark::State &state)
         const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(database.db.Conn, Pupil.rocnik,
                                                                                  database.lastSql);
         FrmVyvoj window;
-        window.showProgress(progress, ProgressCharts::progressCharts(progress, limits));
+        window.showProgress(progress, ProgressCharts::progressCharts(progress, limits), QFileInfo(file.path).path());
         window.show();
         QApplication::processEvents();
         window.repaint();

@@ -19,6 +19,8 @@ packages=(
     at-spi2-core dbus-daemon
     # What the package depends on at run time, and the checks of the package and its files.
     qt6-wayland desktop-file-utils appstream groff-base
+    # lexgrog: whether whatis finds each man page, the Slovak ones too, by its name.
+    man-db
 )
 # The writer's tests read its files back with an npm package; Debian's node only if none is there.
 if ! command -v npm >/dev/null 2>&1; then

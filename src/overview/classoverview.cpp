@@ -223,19 +223,37 @@ QStringList columnHeaders()
            + QStringList{LoadText(TextNo::ColumnRecords), LoadText(TextNo::ColumnFile)};
 }
 
-QStringList fields(const PupilLine &pupil)
+QStringList fields(const PupilLine &pupil, ReportText::Wording wording)
 {
     return {ReportText::displayName(pupil.meno),
             ReportText::displayName(pupil.priezvisko),
             pupil.rocnik,
-            ReportText::verdict(pupil.atletika),
-            ReportText::verdict(pupil.gymnastika),
-            ReportText::verdict(pupil.sportoveHry),
-            ReportText::verdict(pupil.teoria),
-            ReportText::verdict(pupil.ubory),
+            ReportText::verdict(pupil.atletika, wording),
+            ReportText::verdict(pupil.gymnastika, wording),
+            ReportText::verdict(pupil.sportoveHry, wording),
+            ReportText::verdict(pupil.teoria, wording),
+            ReportText::verdict(pupil.ubory, wording),
             ReportText::mark(pupil.finalMark),
             QString::number(pupil.records),
             pupil.fileName};
+}
+
+bool nameContains(const PupilLine &pupil, const QString &namePart)
+{
+    const QString part = ReportText::searchForm(namePart.trimmed());
+    return part.isEmpty() || ReportText::searchForm(pupil.meno).contains(part)
+           || ReportText::searchForm(pupil.priezvisko).contains(part);
+}
+
+QString pupilKey(const PupilLine &pupil)
+{
+    return QStringList{pupil.fileName, pupil.meno, pupil.priezvisko, pupil.rocnik}.join(u'\n');
+}
+
+QString reportFileStem(const QString &year)
+{
+    const QString stem = LoadText(TextNo::ClassFileStem);
+    return year.isEmpty() ? stem : stem + u'_' + ReportText::fileNamePart({year});
 }
 
 QByteArray classCsv(const QList<PupilLine> &pupils)

@@ -10,6 +10,7 @@
 
 #include "evaluation/evaluation.h"
 #include "evaluation/pupilsheet.h"
+#include "report/pupilnames.h"
 
 // The class at a glance: every pupil of the program folder with the verdicts and the final
 // mark of their last record, and the files that give no pupil, each with its reason.
@@ -93,7 +94,18 @@ QList<FileProblem> problemsOfYear(const QList<FileProblem> &problems, const QStr
 
 // The column headers of the table and the CSV, in order, and one pupil's fields under them.
 QStringList columnHeaders();
-QStringList fields(const PupilLine &pupil);
+QStringList fields(const PupilLine &pupil, ReportText::Wording wording = ReportText::Wording::Short);
+
+// Whether a part of a name, as typed into a search box, is in the pupil's first name or
+// surname, letter case and accents aside ("sim" finds Šimková); every pupil for an empty part.
+bool nameContains(const PupilLine &pupil, const QString &namePart);
+
+// What a chosen pupil is known by when the class is read again.
+QString pupilKey(const PupilLine &pupil);
+
+// The name a save dialog suggests for the report of a year, without its suffix: "trieda_7",
+// or "trieda" for every year.
+QString reportFileStem(const QString &year);
 
 // The CSV of the pupils in the order given: the header line, then one line per pupil.
 QByteArray classCsv(const QList<PupilLine> &pupils);

@@ -63,9 +63,11 @@ struct Progress
 // each question). Only a regular file is opened.
 Progress readProgress(const SheetFile::PupilFile &file, const Pupil &pupil, const Evaluation::MarkLookup &lookup);
 
-// What the reading met that the teacher should know, each a Slovak line that begins with the
-// file's name: the file that gives nothing (missing, empty, only other pupils' records), the
-// record that ended the reading, the records of other pupils left out.
+// What the reading met that the teacher should know, each a Slovak line: the file that gives
+// nothing (missing, empty, only other pupils' records), the record that ended the reading,
+// the records of other pupils left out.
+QStringList reasons(const Progress &progress);
+// The same, each line beginning with the file's name.
 QStringList problems(const Progress &progress);
 
 // The CSV of the records in the reports' form: the header line, then one line per record.
@@ -83,6 +85,13 @@ struct AthleticsRow
     QString mark;
 };
 AthleticsRow athleticsRow(const Record &record, int row);
+// The row in one text: "60m: 9.4 → 1", the discipline and the result joined by separator.
+QString athleticsText(const AthleticsRow &row, const QString &separator);
+
+// Each area's entries as the printout lists them, in the order of the areas' headers: the
+// rows that hold anything ("60m: 9,4 → 1", "Kotúľ vpred: 1", "F - hra: 2"), the theory mark,
+// the lessons without sports kit.
+QList<QStringList> areaEntries(const Record &record);
 
 // The table of the window and the document: the record's number, each athletics row in one
 // cell ("60m: 9.4 → 1", or on two lines, the discipline above), the verdicts of the five areas

@@ -25,6 +25,7 @@
 #include "progress/pupilprogress.h"
 #include "reportcommand/options.h"
 #include "sheetfile/sheetfile.h"
+#include "schoolinfo/schoolinfo.h"
 #include "shell/folderchoice.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
@@ -185,7 +186,7 @@ int refusalOfTarget(const QString &target, const QString &folder, const QByteArr
 }
 
 // The progress of the pupil whose sheet file --pupil names.
-int writePupil(const ReportOptions::Options &options, const SheetFile::PupilFile &file,
+int writePupil(const ReportOptions::Options &options, const QString &folder, const SheetFile::PupilFile &file,
                const Evaluation::MarkLookup &lookup, Adodb::Connection &conn, QString &lastSql)
 {
     const std::optional<PupilProgress::Pupil> pupil = PupilProgress::pupilOfFileName(QFileInfo(file.path).fileName());
@@ -206,7 +207,7 @@ int writePupil(const ReportOptions::Options &options, const SheetFile::PupilFile
     if (options.pdf) {
         const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(conn, pupil->rocnik, lastSql);
         const ProgressDocument::Content content{progress, ProgressCharts::progressCharts(progress, limits),
-                                                QDate::currentDate()};
+                                                SchoolInfo::load(folder), QDate::currentDate()};
         written = writeReport(*options.pdf, ProgressDocument::pdf(content)) && written;
     }
     return written ? Written : Failed;
@@ -273,7 +274,7 @@ int run(int argc, char **argv)
         return LimitsDb::LookupMark(dbaza.Conn, title, year, performance, lastSql);
     };
     if (options.pupil) {
-        const int status = writePupil(options, *pupilFile, lookup, dbaza.Conn, lastSql);
+        const int status = writePupil(options, *folder, *pupilFile, lookup, dbaza.Conn, lastSql);
         dbaza.Disconnect();
         return status;
     }
@@ -299,7 +300,7 @@ int run(int argc, char **argv)
     if (options.csv)
         written = writeReport(*options.csv, Overview::classCsv(pupils)) && written;
     if (options.pdf) {
-        const ClassPdf::Content content{pupils, problems, QDir(*folder).dirName(), QDate::currentDate()};
+        const ClassPdf::Content content{pupils, problems, SchoolInfo::load(*folder), QDate::currentDate()};
         written = writeReport(*options.pdf, ClassPdf::pdf(content)) && written;
     }
     return written ? Written : Failed;

@@ -1,7 +1,5 @@
 #include "mdlmain.h"
 
-#include <QDir>
-
 #include "evaluation/evaluation.h"
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/settings.h"
@@ -57,6 +55,7 @@ bool MdlMain::Main()
     connect(m_frmMain, &FrmMain::endRequested, this, &MdlMain::cmdEnd_Click);
     connect(m_frmMain, &FrmMain::classOverviewRequested, this, &MdlMain::mnuPrehladTriedy_Click);
     connect(m_frmMain, &FrmMain::pupilProgressRequested, this, &MdlMain::mnuVyvojZiaka_Click);
+    connect(m_frmMain, &FrmMain::schoolDetailsRequested, this, &MdlMain::mnuUdajeSkoly_Click);
     connect(m_frmMain, &FrmMain::aboutRequested, this, &MdlMain::mnuOPrograme_Click);
 
     m_frmLogin = new FrmLogin(*Edit);
@@ -91,6 +90,8 @@ void MdlMain::FrmMain_Unload()
         m_frmPrehlad->close();
     if (m_frmVyvoj)
         m_frmVyvoj->close();
+    if (m_frmUdajeSkoly)
+        m_frmUdajeSkoly->close();
     if (DBaza)
         DBaza->Disconnect();
     DBaza.reset();
@@ -174,12 +175,6 @@ void MdlMain::mnuLimity_Click(quint8 year)
 
 void MdlMain::mnuPrehladTriedy_Click()
 {
-    // Read anew each time, so that what was saved since shows too.
-    const Evaluation::MarkLookup lookup = Edit->markLookup();
-    const std::optional<Overview::ClassOverview> overview =
-        readClassShowingProgress(m_programFolder, lookup, m_frmMain);
-    if (!overview || !m_frmMain)
-        return;
     if (!m_frmPrehlad) {
         m_frmPrehlad = new FrmPrehlad(m_frmMain);
         m_frmPrehlad->setAttribute(Qt::WA_DeleteOnClose);
@@ -187,11 +182,49 @@ void MdlMain::mnuPrehladTriedy_Click()
         connect(m_frmPrehlad, &FrmPrehlad::pupilProgressRequested, this, [this](const SheetFile::Header &header) {
             openProgress({header.txtMeno, header.txtPriezvisko, header.txtRocnik});
         });
+        connect(m_frmPrehlad, &FrmPrehlad::reloadRequested, this, &MdlMain::reloadClassOverview);
     }
-    m_frmPrehlad->showClass(*overview, QDir(m_programFolder).dirName());
+    // Read anew each time, so that what was saved since shows too.
+    if (!showClassOverview()) {
+        // Cancelled before the window ever showed a class.
+        if (m_frmPrehlad && !m_frmPrehlad->isVisible())
+            delete m_frmPrehlad;
+        return;
+    }
     m_frmPrehlad->show();
     m_frmPrehlad->raise();
     m_frmPrehlad->activateWindow();
+}
+
+bool MdlMain::showClassOverview()
+{
+    if (m_readingClass) {
+        m_classReloadPending = true;
+        return true;
+    }
+    m_readingClass = true;
+    bool shown = false;
+    do {
+        m_classReloadPending = false;
+        if (!m_frmMain || !Edit || !m_frmPrehlad)
+            break;
+        const Evaluation::MarkLookup lookup = Edit->markLookup();
+        QWidget *over = m_frmPrehlad->isVisible() ? static_cast<QWidget *>(m_frmPrehlad) : m_frmMain;
+        const std::optional<Overview::ClassOverview> overview = readClassShowingProgress(m_programFolder, lookup, over);
+        // The windows may have closed while the progress bar let events through.
+        if (!overview || !m_frmPrehlad)
+            break;
+        m_frmPrehlad->showClass(*overview, m_programFolder);
+        shown = true;
+    } while (m_classReloadPending);
+    m_readingClass = false;
+    return shown;
+}
+
+void MdlMain::reloadClassOverview()
+{
+    if (m_frmPrehlad && m_frmPrehlad->isVisible())
+        showClassOverview();
 }
 
 void MdlMain::openPupil(const SheetFile::Header &header)
@@ -230,7 +263,7 @@ void MdlMain::openProgress(const PupilProgress::Pupil &pupil)
         m_frmVyvoj->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_frmVyvoj, &FrmVyvoj::recordChosen, this, &MdlMain::openRecord);
     }
-    m_frmVyvoj->showProgress(progress, ProgressCharts::progressCharts(progress, limits));
+    m_frmVyvoj->showProgress(progress, ProgressCharts::progressCharts(progress, limits), m_programFolder);
     m_frmVyvoj->show();
     m_frmVyvoj->raise();
     m_frmVyvoj->activateWindow();
@@ -253,6 +286,17 @@ void MdlMain::cmdEnd_Click()
 {
     if (MessageBoxes::show({MsgKind::Question, TextNo::QuitQuestion, 0}, m_frmMain) == MsgAnswer::Yes)
         m_frmMain->close();
+}
+
+void MdlMain::mnuUdajeSkoly_Click()
+{
+    if (!m_frmUdajeSkoly) {
+        m_frmUdajeSkoly = new FrmUdajeSkoly(m_programFolder, m_frmMain);
+        m_frmUdajeSkoly->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_frmUdajeSkoly->open();
+    m_frmUdajeSkoly->raise();
+    m_frmUdajeSkoly->activateWindow();
 }
 
 void MdlMain::mnuOPrograme_Click()

@@ -10,6 +10,7 @@
 #include "limitsdb/clsdbaza.h"
 #include "overview/frmprehlad.h"
 #include "progress/frmvyvoj.h"
+#include "schoolinfo/frmudajeskoly.h"
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
 #include "sheetfile/frmread.h"
@@ -45,6 +46,7 @@ public:
     FrmLimity *frmLimity() const { return m_frmLimity; }
     FrmPrehlad *frmPrehlad() const { return m_frmPrehlad; }
     FrmVyvoj *frmVyvoj() const { return m_frmVyvoj; }
+    FrmUdajeSkoly *frmUdajeSkoly() const { return m_frmUdajeSkoly; }
 
 private:
     void FrmMain_Load();
@@ -58,6 +60,10 @@ private:
     void cmdClear_Click();
     void mnuLimity_Click(quint8 year);
     void mnuPrehladTriedy_Click();
+    // The class of the program folder read again into the overview while it is open.
+    void reloadClassOverview();
+    // Reads the class and shows it in the overview; false when the reading was cancelled.
+    bool showClassOverview();
     void openPupil(const SheetFile::Header &header);
     void mnuVyvojZiaka_Click();
     // The progress of the pupil of a header, in its window.
@@ -72,6 +78,7 @@ private:
     // Message boxes over the main window, each shown once the window shows sheet as it is then.
     MessageSink showingFirst(const PupilSheet &sheet);
     void cmdEnd_Click();
+    void mnuUdajeSkoly_Click();
     void mnuOPrograme_Click();
 
     const QString m_programFolder;
@@ -81,5 +88,9 @@ private:
     QPointer<FrmLimity> m_frmLimity;
     QPointer<FrmPrehlad> m_frmPrehlad;
     QPointer<FrmVyvoj> m_frmVyvoj;
+    QPointer<FrmUdajeSkoly> m_frmUdajeSkoly;
+    // While the class is being read, a request to read it again waits until it is done.
+    bool m_readingClass = false;
+    bool m_classReloadPending = false;
     bool m_mainClosing = false;
 };

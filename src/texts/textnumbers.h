@@ -158,4 +158,27 @@ inline constexpr int ReportPupilNowhere = 403;
 inline constexpr int ReportNoPupilOfYear = 404;
 inline constexpr int ReportNoPupil = 405;
 
+// The printouts: the year as a teacher writes it, the header of every page, the school's
+// details window, where a report went, the legend of the charts' bands, the names a save
+// dialog suggests.
+inline constexpr int YearName = 440;              // "%1. ročník"
+inline constexpr int PrintedSchoolYear = 441;     // "Školský rok %1"
+inline constexpr int PrintedTeacher = 442;        // "Vyučujúci: %1"
+inline constexpr int MenuSchoolDetails = 443;
+inline constexpr int SchoolDetailsCaption = 444;
+inline constexpr int SchoolDetailsSchool = 445;
+inline constexpr int SchoolDetailsTeacher = 446;
+inline constexpr int SchoolDetailsYear = 447;     // %1: the school year of today
+inline constexpr int SchoolDetailsNotSaved = 448;
+inline constexpr int SchoolDetailsNotWritten = 458;
+inline constexpr int SchoolDetailsIntro = 459;
+inline constexpr int ReportSavedTo = 449;         // the file's path follows as the detail
+inline constexpr int LegendCaption = 450;
+inline constexpr int MarkNameFirst = 451;         // "výborný", to 455 "nedostatočný"
+inline constexpr int ClassFileStem = 456;         // "trieda"
+inline constexpr int ProgressFileStem = 457;      // "vyvoj"
+// An area's verdict on paper, the words a screen reader says for it.
+inline constexpr int PrintedPassed = SpokenAreaPassed;
+inline constexpr int PrintedFailed = SpokenAreaFailed;
+
 } // namespace TextNo

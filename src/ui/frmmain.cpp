@@ -103,6 +103,10 @@ FrmMain::FrmMain(QWidget *parent)
 
     QAction *mnux = m_ui->mnuMenu->insertSeparator(m_ui->mnuEnd);
     mnux->setObjectName(QStringLiteral("mnux"));
+    // The school's details for the printouts, after the reports themselves.
+    m_ui->mnuPrehlady->addSeparator()->setObjectName(QStringLiteral("mnuPrehladyx"));
+    m_mnuUdajeSkoly = m_ui->mnuPrehlady->addAction(QString());
+    m_mnuUdajeSkoly->setObjectName(QStringLiteral("mnuUdajeSkoly"));
     // The help menu stays the last of the bar, after every menu of the layout.
     m_mnuPomocnik = m_ui->menuBar->addMenu(QString());
     m_mnuPomocnik->setObjectName(QStringLiteral("mnuPomocnik"));
@@ -126,6 +130,7 @@ FrmMain::FrmMain(QWidget *parent)
     };
     for (QLineEdit *field : {m_ui->txtMeno, m_ui->txtPriezvisko, m_ui->txtRocnik})
         connect(field, &QLineEdit::textChanged, this, headerFilled);
+    connect(m_mnuUdajeSkoly, &QAction::triggered, this, &FrmMain::schoolDetailsRequested);
     connect(m_mnuOPrograme, &QAction::triggered, this, &FrmMain::aboutRequested);
     const std::array<std::pair<QAction *, quint8>, 5> years = {{
         {m_ui->mnuPiataci, 5},
@@ -236,6 +241,7 @@ void FrmMain::InitMainWindow()
     m_ui->mnuPrehlady->setTitle(LoadText(TextNo::MenuReports));
     m_ui->mnuPrehladTriedy->setText(LoadText(TextNo::MenuClassOverview));
     m_ui->mnuVyvojZiaka->setText(LoadText(TextNo::MenuPupilProgress));
+    m_mnuUdajeSkoly->setText(LoadText(TextNo::MenuSchoolDetails));
     nameControls();
 }
 

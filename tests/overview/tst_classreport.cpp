@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "classfolder.h"
+#include "report/pdfpages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +51,11 @@ void TestClassReport::initTestCase()
 {
     using ClassFolder::record;
     QVERIFY(m_class.write(ClassFolder::tables()));
+    // The school's details as the window "Údaje školy" keeps them, after the database's.
+    QFile settings(QDir(folder()).filePath(u"morenda.ini"_s));
+    QVERIFY(settings.open(QIODevice::Append));
+    QVERIFY(settings.write(u"\n[school]\nname=\"ZŠ Mierová 5, Trnava\"\nteacher=\"Mgr. Jana Nová\"\n"_s.toUtf8()) > 0);
+    settings.close();
     const QString f = folder();
     // Surnames that only the Slovak collation orders right: C < Č, H < CH, S < Š, Z < Ž.
     QVERIFY(ClassFolder::save(f, {record(u"ján"_s, u"cibuľa"_s, u"7"_s, u"9"_s)}));
@@ -179,34 +185,46 @@ void TestClassReport::classPdf()
 
     const QStringList pages = ClassFolder::pdfPages(pdf);
     QCOMPARE(pages.size(), 3);
-    const QString folderName = QDir(folder()).dirName();
-    const QString date = QDate::currentDate().toString(u"d. M. yyyy"_s);
+    // The frame names the school, the teacher and the school year of today, not the folder.
+    const QDate today = QDate::currentDate();
+    const QStringList frame{u"Prehľad triedy"_s, u"ZŠ Mierová 5, Trnava"_s, u"Vyučujúci: Mgr. Jana Nová"_s,
+                            u"Školský rok "_s + PdfPages::schoolYear(today), today.toString(u"d. M. yyyy"_s)};
     for (int i = 0; i < pages.size(); ++i) {
         const QString &page = pages.at(i);
-        QVERIFY2(page.contains(u"Prehľad triedy"_s) && page.contains(folderName) && page.contains(date), qPrintable(page));
+        for (const QString &text : frame)
+            QVERIFY2(page.contains(text), qPrintable(text + u"\n"_s + page));
+        QVERIFY2(!page.contains(QDir(folder()).dirName()), qPrintable(page));
         QVERIFY2(page.contains(QRegularExpression(u"%1\\s*/\\s*3\\s*$"_s.arg(i + 1))), qPrintable(page));
     }
-    // One year to a page, each pupil's line with its final mark, the chart of the marks.
-    const auto line = [](const QString &page, const QString &start, const QString &mark) {
-        const QRegularExpression row(u"^\\s*"_s + QRegularExpression::escape(start) + u"\\s.*\\s"_s + mark
-                                     + u"\\s+\\d+\\s+\\S+\\.txt\\s*$"_s,
+    // One year to a page, each pupil's line with its verdicts as a sentence says them and its
+    // final mark, the chart of the marks.
+    const auto line = [](const QString &page, const QString &start, const QString &verdicts, const QString &mark) {
+        const QRegularExpression row(u"^\\s*"_s + QRegularExpression::escape(start) + u"\\s.*\\s"_s + verdicts
+                                     + u"\\s+"_s + mark + u"\\s+\\d+\\s+\\S+\\.txt\\s*$"_s,
                                      QRegularExpression::MultilineOption);
         return page.contains(row);
     };
-    QVERIFY(pages.at(0).contains(u"Ročník 6"_s));
-    QVERIFY(!pages.at(0).contains(u"Ročník 7"_s));
-    QVERIFY(line(pages.at(0), u"Mária"_s, u"2"_s));
+    const QString allPassed = u"splnené\\s+splnené\\s+splnené\\s+splnené\\s+splnené"_s;
+    const QString theoryFailed = u"splnené\\s+splnené\\s+splnené\\s+nesplnené\\s+splnené"_s;
+    const QString athleticsFailed = u"nesplnené\\s+splnené\\s+splnené\\s+splnené\\s+splnené"_s;
+    const QString athleticsUndecided = u"7\\s+splnené\\s+splnené\\s+splnené\\s+splnené"_s;
+    QVERIFY(pages.at(0).contains(u"6. ročník"_s));
+    QVERIFY(!pages.at(0).contains(u"7. ročník"_s));
+    QVERIFY(line(pages.at(0), u"Mária"_s, athleticsFailed, u"2"_s));
     QVERIFY(pages.at(0).contains(u"Výsledná známka"_s));
-    QVERIFY(pages.at(1).contains(u"Ročník 7"_s));
-    const QList<std::pair<QString, QString>> marks = {
-        {u"Ján"_s, u"1"_s}, {u"Eva"_s, u"2"_s}, {u"Peter"_s, u"2"_s}, {u"Ivan"_s, u"2"_s},
-        {u"Zuzana"_s, u"1"_s}, {u"Ďurko"_s, u"2"_s}, {u"Ľubo"_s, u"1"_s}, {u"Oto"_s, u"2"_s}};
-    for (const auto &[name, mark] : marks)
-        QVERIFY2(line(pages.at(1), name, mark), qPrintable(name));
-    QVERIFY(!pages.at(1).contains(u"Ročník 8"_s));
+    QVERIFY(pages.at(1).contains(u"7. ročník"_s));
+    const QList<std::tuple<QString, QString, QString>> marks = {
+        {u"Ján"_s, allPassed, u"1"_s},         {u"Eva"_s, theoryFailed, u"2"_s},
+        {u"Peter"_s, athleticsUndecided, u"2"_s}, {u"Ivan"_s, athleticsFailed, u"2"_s},
+        {u"Zuzana"_s, allPassed, u"1"_s},      {u"Ďurko"_s, theoryFailed, u"2"_s},
+        {u"Ľubo"_s, allPassed, u"1"_s},        {u"Oto"_s, theoryFailed, u"2"_s}};
+    for (const auto &[name, verdicts, mark] : marks)
+        QVERIFY2(line(pages.at(1), name, verdicts, mark), qPrintable(name + u"\n"_s + pages.at(1)));
+    QVERIFY(!pages.at(1).contains(u"8. ročník"_s));
+    QVERIFY(!(pages.at(0) + pages.at(1)).contains(QRegularExpression(u"\\b(áno|nie)\\b"_s)));
     // The last year shares its page with the list of files that give no pupil.
-    QVERIFY(pages.at(2).contains(u"Ročník 8"_s));
-    QVERIFY(line(pages.at(2), u"Adam"_s, u"2"_s));
+    QVERIFY(pages.at(2).contains(u"8. ročník"_s));
+    QVERIFY(line(pages.at(2), u"Adam"_s, u"8\\s+splnené\\s+splnené\\s+splnené\\s+splnené"_s, u"2"_s));
     QVERIFY(pages.at(2).contains(u"Nečitateľné súbory:"_s));
     QVERIFY(pages.at(2).contains(u"fifo_ziak_7.txt: nie je obyčajný súbor"_s));
 
