@@ -56,8 +56,8 @@ bool ClsDBaza::Connect()
         return false;
     m_failure = {};
     // Settings that cannot be read leave no password to open the database with.
-    if (m_settings.problem != DbSettings::Problem::None) {
-        const bool notAFile = m_settings.problem == DbSettings::Problem::NotAFile;
+    if (m_settings.problem != FileFault::None) {
+        const bool notAFile = m_settings.problem == FileFault::NotRegular;
         m_failure = {notAFile ? TextNo::DetailSettingsNotAFile : TextNo::DetailSettingsUnreadable, {}};
         emit ErrorConnect(notAFile ? Adodb::ErrorNumber::NotAFile : Adodb::ErrorNumber::CannotOpen,
                           notAFile ? u"Morenda morenda.ini is not a file"_s : u"Morenda morenda.ini cannot be read"_s);

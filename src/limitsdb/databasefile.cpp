@@ -25,7 +25,7 @@ constexpr qint64 MinPages = 4;
 // are then in *several: neither is taken.
 QString resolveCase(const QString &path, QStringList *several)
 {
-    if (RegularFile::state(path) != RegularFile::State::Missing)
+    if (RegularFile::state(path) != FileFault::Missing)
         return path;
     const QFileInfo info(path);
     const QDir dir = info.dir();
@@ -66,15 +66,15 @@ std::optional<Error> DatabaseFile::open(const QString &named, const QString &pas
     m_file.setFileName(QFileInfo(path).absoluteFilePath());
     m_path = QFile::encodeName(m_file.fileName()); // opening the descriptor forgets the name
     switch (RegularFile::open(m_file, QIODevice::ReadOnly)) {
-    case RegularFile::State::Regular:
+    case FileFault::None:
         break;
-    case RegularFile::State::Missing:
+    case FileFault::Missing:
         return makeError(ErrorNumber::FileNotFound, u"Could not find file %1"_s.arg(QFileInfo(path).fileName()),
                          Cause::NoFile);
-    case RegularFile::State::NotRegular:
+    case FileFault::NotRegular:
         return makeError(ErrorNumber::NotAFile, u"'%1' is not a file"_s.arg(QFileInfo(path).fileName()),
                          Cause::NotAFile);
-    case RegularFile::State::Unreadable:
+    default:
         return makeError(ErrorNumber::CannotOpen, u"Cannot open the file %1"_s.arg(QFileInfo(path).fileName()),
                          Cause::Unreadable);
     }

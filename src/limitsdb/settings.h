@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/filefault.h"
+
 // The database account of the installation, kept in morenda.ini in the program folder:
 //   [database]
 //   user=admin
@@ -15,11 +17,9 @@
 // connection reports instead of opening the database.
 struct DbSettings
 {
-    enum class Problem { None, NotAFile, Unreadable };
-
     QString user = QStringLiteral("admin");
     QString password;
-    Problem problem = Problem::None;
+    FileFault problem = FileFault::None; // None, NotRegular or Unreadable
 
     static DbSettings load(const QString &programFolder);
 };

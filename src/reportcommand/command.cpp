@@ -87,7 +87,7 @@ SheetFile::PupilFile pupilFileOf(const QString &given, const QString &folder)
     const QFileInfo info(given);
     const SheetFile::PupilFile asGiven = SheetFile::pupilFile(info.path(), info.fileName());
     const auto there = [](const SheetFile::PupilFile &file) {
-        return RegularFile::state(file.nativePath) != RegularFile::State::Missing
+        return RegularFile::state(file.nativePath) != FileFault::Missing
                || RegularFile::isDanglingLink(file.nativePath);
     };
     if (there(asGiven) || given.contains(u'/'))
@@ -107,8 +107,8 @@ int writePupil(const ReportOptions::Options &options, const QString &folder, con
         return Failed;
     }
     const PupilProgress::Progress progress = PupilProgress::readProgress(file, *pupil, lookup);
-    if (progress.fileFault != PupilProgress::FileFault::None) {
-        complain(*options.pupil + u": "_s + PupilProgress::reason(progress.fileFault));
+    if (progress.fileFault != FileFault::None) {
+        complain(*options.pupil + u": "_s + fileFaultReason(progress.fileFault));
         return Failed;
     }
     for (const QString &problem : PupilProgress::problems(progress))
@@ -180,7 +180,7 @@ int run(int argc, char **argv)
     const QString year = options.year ? QString::number(options.year) : QString();
     const QList<Overview::FileProblem> problems = Overview::problemsOfYear(overview->problems, year);
     for (const Overview::FileProblem &problem : problems)
-        complain(problem.fileName + u": "_s + Overview::reason(problem));
+        complain(problem.fileName + u": "_s + fileFaultReason(problem.fault, problem.record));
 
     const QList<Overview::PupilLine> pupils = Overview::ofYear(overview->pupils, year);
     bool written = true;

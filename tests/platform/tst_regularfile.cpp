@@ -11,9 +11,9 @@
 #include "platform/regularfile.h"
 
 using namespace Qt::StringLiterals;
-using RegularFile::State;
+using State = FileFault;
 
-Q_DECLARE_METATYPE(RegularFile::State)
+Q_DECLARE_METATYPE(FileFault)
 
 class TestRegularFile : public QObject
 {
@@ -53,9 +53,9 @@ void TestRegularFile::openByKind_data()
     QTest::addColumn<State>("append");
     QTest::addColumn<bool>("dangling");
 
-    QTest::newRow("regular file") << u"file.txt"_s << State::Regular << State::Regular << State::Regular << false;
-    QTest::newRow("link to a file") << u"to-file.txt"_s << State::Regular << State::Regular << State::Regular << false;
-    QTest::newRow("missing") << u"missing.txt"_s << State::Missing << State::Missing << State::Regular << false;
+    QTest::newRow("regular file") << u"file.txt"_s << State::None << State::None << State::None << false;
+    QTest::newRow("link to a file") << u"to-file.txt"_s << State::None << State::None << State::None << false;
+    QTest::newRow("missing") << u"missing.txt"_s << State::Missing << State::Missing << State::None << false;
     QTest::newRow("link that leads nowhere") << u"dangling.txt"_s << State::Missing << State::Missing
                                              << State::Missing << true;
     QTest::newRow("folder") << u"folder.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular << false;
@@ -81,7 +81,7 @@ void TestRegularFile::openByKind()
     {
         QFile file(full);
         QCOMPARE(RegularFile::open(file, QIODevice::ReadOnly), read);
-        QCOMPARE(file.isOpen(), read == State::Regular);
+        QCOMPARE(file.isOpen(), read == State::None);
         if (file.isOpen())
             QCOMPARE(file.readAll(), QByteArray("abc"));
     }
@@ -104,9 +104,9 @@ void TestRegularFile::openByKind()
         const QByteArray native = QFile::encodeName(full);
         const RegularFile::Append appended = RegularFile::appendLocked(native, RegularFile::state(native), "d");
         QCOMPARE(appended.state, append);
-        QCOMPARE(appended.fd >= 0, append == State::Regular);
-        QCOMPARE(appended.written, append == State::Regular);
-        QCOMPARE(appended.created, kind == State::Missing && append == State::Regular);
+        QCOMPARE(appended.fd >= 0, append == State::None);
+        QCOMPARE(appended.written, append == State::None);
+        QCOMPARE(appended.created, kind == State::Missing && append == State::None);
         if (appended.fd >= 0) {
             // Unlocked once it has returned: another descriptor takes the lock at once.
             const int other = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
@@ -147,7 +147,7 @@ void TestRegularFile::appendLooksAgainUnderTheLock()
     // A reader on the FIFO, so that opening it to write would succeed and writing block.
     const int reader = ::open(QFile::encodeName(m_dir.filePath(u"fifo.txt"_s)).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
-    const RegularFile::Append appended = RegularFile::appendLocked(native, State::Regular, "d");
+    const RegularFile::Append appended = RegularFile::appendLocked(native, State::None, "d");
     QCOMPARE(appended.state, result);
     QCOMPARE(appended.fd, -1);
     QVERIFY(!appended.written);
