@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "jet4/result.h"
+
 // A small stand-in for the database component the program was written against: one
 // connection to a Jet 4 .mdb file and forward-only, read-only record sets of a query.
 // Only the operations the program uses exist. Everything is synchronous.
@@ -46,6 +48,11 @@ struct Error
     Cause cause = Cause::None;
     QString object{}; // the table a failure is about, if any
 };
+
+// What the database layer returns inside: the value, or the Error that kept it from it, the
+// same that lastError() hands the callers of a connection or record set.
+template<typename T>
+using Result = Jet4::Result<T, Error>;
 
 enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
 
@@ -103,8 +110,8 @@ public:
 private:
     friend class Recordset;
     // What the open connection holds, opened again first if the file has changed since;
-    // nullptr with *error when the connection is closed or the changed file cannot be opened.
-    ConnectionPrivate *current(Error *error);
+    // fails when the connection is closed or the changed file cannot be opened.
+    Result<ConnectionPrivate *> current();
 
     std::unique_ptr<ConnectionPrivate> m_d;
     QList<TableCheck> m_readAtOpen;
@@ -143,7 +150,7 @@ private:
     mutable Error m_error;
     QString m_table;
     QStringList m_columns;
-    QList<QVariantList> m_rows;
+    QList<QList<Jet4::Result<QVariant>>> m_rows; // the rows' fields (see TableData)
     qsizetype m_position = 0;
 };
 

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The detail of message 182 for a failed open: a text number and what fills its %1.
-ClsDBaza::Failure failureOf(const Adodb::Error &error, const DbSettings &settings, const QString &folder)
+ClsDBaza::Detail failureOf(const Adodb::Error &error, const DbSettings &settings, const QString &folder)
 {
     switch (error.cause) {
     case Adodb::Cause::None:
@@ -98,8 +98,8 @@ QString ClsDBaza::DetailOf(const Adodb::Error &error) const
     return detailText(failureOf(error, m_settings, m_programFolder));
 }
 
-QString ClsDBaza::detailText(const Failure &failure)
+QString ClsDBaza::detailText(const Detail &detail)
 {
-    const QString text = LoadText(failure.text);
-    return failure.argument.isNull() ? text : text.arg(failure.argument);
+    const QString text = LoadText(detail.text);
+    return detail.argument.isNull() ? text : text.arg(detail.argument);
 }

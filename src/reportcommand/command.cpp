@@ -163,7 +163,7 @@ int run(int argc, char **argv)
     }
     QString lastSql;
     const Evaluation::MarkLookup lookup = [&](const QString &title, const QString &year, double performance) {
-        return LimitsDb::LookupMark(dbaza.Conn, title, year, performance, lastSql);
+        return LimitsDb::LookupMark(dbaza.Conn, title, year, performance, lastSql).toOptional();
     };
     if (options.pupil) {
         const int status = writePupil(options, *folder, lookup, dbaza.Conn, lastSql);

@@ -308,9 +308,11 @@ void TestDbFaults::rowsLackingAColumn()
     QVERIFY(all.Fields(u"Do"_s)->isNull());
 
     QString lastSql;
-    Adodb::Error error;
-    QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 9.0, lastSql, &error), std::optional<quint8>(0));
-    QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, lastSql, &error), std::optional<quint8>(2));
+    const auto lookup = [&](double performance) {
+        return LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, performance, lastSql).toOptional();
+    };
+    QCOMPARE(lookup(9.0), std::optional<quint8>(0));
+    QCOMPARE(lookup(10.0), std::optional<quint8>(2));
 }
 
 QTEST_MAIN(TestDbFaults)

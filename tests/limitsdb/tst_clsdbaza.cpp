@@ -290,9 +290,8 @@ void TestClsDBaza::reopenManyTimes()
     for (int i = 0; i < 40; ++i) {
         QVERIFY(db.Connect());
         QString sql;
-        Adodb::Error error;
-        QCOMPARE(LimitsDb::LookupMark(db.Conn, u"60m"_s, u"5"_s, 10.0, sql, &error), std::optional<quint8>(2));
-        QVERIFY(!LimitsDb::LookupMark(db.Conn, u"60m"_s, u"4"_s, 10.0, sql, &error)); // a failing query between
+        QCOMPARE(LimitsDb::LookupMark(db.Conn, u"60m"_s, u"5"_s, 10.0, sql).toOptional(), std::optional<quint8>(2));
+        QVERIFY(!LimitsDb::LookupMark(db.Conn, u"60m"_s, u"4"_s, 10.0, sql)); // a failing query between
         QVERIFY(db.Disconnect());
     }
     QString sql;

@@ -84,7 +84,7 @@ public:
     // The catalog's rows: the name of each table and its definition page.
     QHash<QString, quint32> tables() const
     {
-        const std::optional<Jet4::TableDef> catalog = Jet4::decodeTableDef(page(Jet4::CatalogDefinitionPage));
+        const Jet4::Result<Jet4::TableDef> catalog = Jet4::decodeTableDef(page(Jet4::CatalogDefinitionPage));
         QHash<QString, quint32> found;
         const auto column = [&](QStringView name) {
             return *std::find_if(catalog->columns.cbegin(), catalog->columns.cend(),
@@ -370,8 +370,9 @@ void TestDamagedFiles::uncheckedFieldFailsAlone()
     ClsDBaza db(folder.path(), DbSettings::load(folder.path()));
     QVERIFY2(db.Connect(), qPrintable(db.Conn.lastError().description));
     QString sql;
-    QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql), std::optional<quint8>(2));
-    const std::optional<std::array<QString, 4>> shown = LimitsDb::limitColumns(db.Conn, 5, 0, sql);
+    QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql).toOptional(),
+             std::optional<quint8>(2));
+    const Adodb::Result<std::array<QString, 4>> shown = LimitsDb::limitColumns(db.Conn, 5, 0, sql);
     QVERIFY(shown);
     QCOMPARE(shown->at(1), u"1\r\n2\r\n3\r\n"_s);
 
@@ -429,9 +430,9 @@ void TestDamagedFiles::changedFileOpenedAgain()
     ClsDBaza db(folder.path(), DbSettings::load(folder.path()));
     QVERIFY(db.Connect());
 
-    const auto lookup = [&db](Adodb::Error *error) {
+    const auto lookup = [&db] {
         QString sql;
-        return LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql, error);
+        return LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql);
     };
     const auto replace = [&path](const QByteArray &bytes) {
         QFile::remove(path);
@@ -446,16 +447,17 @@ void TestDamagedFiles::changedFileOpenedAgain()
     QVERIFY(replace(replacement));
     QElapsedTimer clock;
     clock.start();
-    Adodb::Error error;
-    QCOMPARE(lookup(&error), std::nullopt);
+    const Adodb::Result<quint8> failed = lookup();
+    QCOMPARE(failed.toOptional(), std::nullopt);
     QVERIFY(clock.elapsed() < 1000);
+    const Adodb::Error error = failed.failure();
     QCOMPARE(error.cause, cause);
     QVERIFY2(error.description.startsWith(u"The database file has changed and cannot be opened again"_s),
              qPrintable(error.description));
     QVERIFY(db.IsConnected());
 
     QVERIFY(replace(sound));
-    QCOMPARE(lookup(&error), std::optional<quint8>(2));
+    QCOMPARE(lookup().toOptional(), std::optional<quint8>(2));
 }
 
 // A catalog over several pages, the program's tables on the first: losing a page of other
@@ -491,7 +493,8 @@ void TestDamagedFiles::lostCatalogPage()
     QVERIFY2(db.Connect() == opens, qPrintable(db.Conn.lastError().description));
     if (opens) {
         QString sql;
-        QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql), std::optional<quint8>(2));
+        QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql).toOptional(),
+                 std::optional<quint8>(2));
         return;
     }
     QCOMPARE(db.Conn.lastError().cause, Adodb::Cause::DamagedCatalog);
@@ -549,20 +552,20 @@ void TestDamagedFiles::pageTheDiskDoesNotGive()
 
     const FailingDisk disk(image.bytes(), failing);
     Adodb::TableReader reader(disk);
-    Adodb::ReadFailure failure;
-    const std::optional<Adodb::Catalog> catalog = reader.readCatalog(&failure);
+    const Adodb::Result<Adodb::Catalog> catalog = reader.readCatalog();
     if (page.startsWith(u"catalog"_s)) {
         QVERIFY(!catalog);
-        QVERIFY2(failure.unreadable, qPrintable(failure.why));
+        QVERIFY2(catalog.failure().cause == Adodb::Cause::Unreadable, qPrintable(catalog.failure().description));
         return;
     }
     QVERIFY(catalog);
     const std::optional<Adodb::CatalogEntry> limits = catalog->find(Limits);
     const std::optional<Adodb::CatalogEntry> passwords = catalog->find(u"password"_s);
     QVERIFY(limits && passwords);
-    QVERIFY(!reader.readTable(*limits, {}, &failure));
-    QVERIFY2(failure.unreadable, qPrintable(failure.why));
-    QVERIFY(reader.readTable(*passwords, {}, &failure));
+    const Adodb::Result<Adodb::TableData> unreadable = reader.readTable(*limits, {});
+    QVERIFY(!unreadable);
+    QVERIFY2(unreadable.failure().cause == Adodb::Cause::Unreadable, qPrintable(unreadable.failure().description));
+    QVERIFY(reader.readTable(*passwords, {}));
 }
 
 void TestDamagedFiles::tablesByName()
