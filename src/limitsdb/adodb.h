@@ -30,6 +30,7 @@ enum class Cause {
     NoFile,         // no database file at the path
     SeveralFiles,   // none, but several named like it in other cases (Error::object names them)
     NotAFile,       // a folder, FIFO or device in its place
+    LinkLoop,       // a symbolic link in its place that leads round in a loop
     Unreadable,     // there, but it cannot be read
     NotJet4,        // not an Access 2000 database, or cut short
     Encrypted,      // its pages are encrypted

@@ -20,6 +20,8 @@ ClsDBaza::Detail failureOf(const Adodb::Error &error, const DbSettings &settings
         return {TextNo::DetailSeveralDatabases, error.object};
     case Adodb::Cause::NotAFile:
         return {TextNo::DetailDatabaseNotAFile, {}};
+    case Adodb::Cause::LinkLoop:
+        return {TextNo::DetailDatabaseLinkLoop, {}};
     case Adodb::Cause::Unreadable:
         return {TextNo::DetailDatabaseUnreadable, {}};
     case Adodb::Cause::NotJet4:
@@ -56,11 +58,21 @@ bool ClsDBaza::Connect()
         return false;
     m_failure = {};
     // Settings that cannot be read leave no password to open the database with.
-    if (m_settings.problem != FileFault::None) {
-        const bool notAFile = m_settings.problem == FileFault::NotRegular;
-        m_failure = {notAFile ? TextNo::DetailSettingsNotAFile : TextNo::DetailSettingsUnreadable, {}};
-        emit ErrorConnect(notAFile ? Adodb::ErrorNumber::NotAFile : Adodb::ErrorNumber::CannotOpen,
-                          notAFile ? u"Morenda morenda.ini is not a file"_s : u"Morenda morenda.ini cannot be read"_s);
+    switch (m_settings.problem) {
+    case FileFault::None:
+        break;
+    case FileFault::NotRegular:
+        m_failure = {TextNo::DetailSettingsNotAFile, {}};
+        emit ErrorConnect(Adodb::ErrorNumber::NotAFile, u"Morenda morenda.ini is not a file"_s);
+        return false;
+    case FileFault::LinkLoop:
+        m_failure = {TextNo::DetailSettingsLinkLoop, {}};
+        emit ErrorConnect(Adodb::ErrorNumber::CannotOpen,
+                          u"Morenda morenda.ini is a symbolic link that leads round in a loop"_s);
+        return false;
+    default:
+        m_failure = {TextNo::DetailSettingsUnreadable, {}};
+        emit ErrorConnect(Adodb::ErrorNumber::CannotOpen, u"Morenda morenda.ini cannot be read"_s);
         return false;
     }
     Conn.setTablesReadAtOpen(LimitsDb::programTables());

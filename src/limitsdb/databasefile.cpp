@@ -68,6 +68,10 @@ Result<void> DatabaseFile::open(const QString &named, const QString &password)
     case FileFault::Missing:
         return makeError(ErrorNumber::FileNotFound, u"Could not find file %1"_s.arg(QFileInfo(path).fileName()),
                          Cause::NoFile);
+    case FileFault::LinkLoop:
+        return makeError(ErrorNumber::CannotOpen,
+                         u"'%1' is a symbolic link that leads round in a loop"_s.arg(QFileInfo(path).fileName()),
+                         Cause::LinkLoop);
     case FileFault::NotRegular:
         return makeError(ErrorNumber::NotAFile, u"'%1' is not a file"_s.arg(QFileInfo(path).fileName()),
                          Cause::NotAFile);

@@ -11,13 +11,14 @@ DbSettings DbSettings::load(const QString &programFolder)
 {
     DbSettings settings;
     const QString path = QDir(programFolder).filePath(u"morenda.ini"_s);
-    switch (RegularFile::state(path)) {
+    switch (const FileFault state = RegularFile::state(path)) {
     case FileFault::Missing:
         return settings;
     case FileFault::None:
         break;
     case FileFault::NotRegular:
-        settings.problem = FileFault::NotRegular;
+    case FileFault::LinkLoop:
+        settings.problem = state;
         return settings;
     default:
         settings.problem = FileFault::Unreadable;

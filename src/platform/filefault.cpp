@@ -12,6 +12,8 @@ QString fileFaultReason(FileFault fault, int record)
         return LoadText(TextNo::FileMissing);
     case FileFault::DanglingLink:
         return LoadText(TextNo::FileDanglingLink);
+    case FileFault::LinkLoop:
+        return LoadText(TextNo::FileLinkLoop);
     case FileFault::NotRegular:
         return LoadText(TextNo::FileNotRegular);
     case FileFault::Unreadable:

@@ -8,6 +8,7 @@ enum class FileFault {
     None,           // a regular file (after following links), nothing wrong with it
     Missing,        // nothing there, or a link that leads nowhere
     DanglingLink,   // a symbolic link that leads nowhere, where the caller tells it apart
+    LinkLoop,       // symbolic links that lead round in a loop, never to a file
     NotRegular,     // a folder, FIFO, device or socket
     Unreadable,     // there, but it cannot be opened or read, or its kind cannot be found out
     NoSheetName,    // not of the form first name_surname_year.txt

@@ -20,7 +20,15 @@ FileFault faultOf(const struct stat &info)
 
 FileFault faultOfError(int error)
 {
-    return error == ENOENT || error == ENOTDIR || error == ELOOP ? FileFault::Missing : FileFault::Unreadable;
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return FileFault::Missing;
+    case ELOOP:
+        return FileFault::LinkLoop;
+    default:
+        return FileFault::Unreadable;
+    }
 }
 
 } // namespace

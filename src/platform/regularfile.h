@@ -19,7 +19,7 @@ class QFile;
 namespace RegularFile {
 
 // What path leads to, following symbolic links: None for a regular file, else Missing,
-// NotRegular or Unreadable (no permission on the folder, say).
+// LinkLoop, NotRegular or Unreadable (no permission on the folder, say).
 FileFault state(const QString &path);
 // The same for a path as the file system's bytes (a name that is no UTF-8).
 FileFault state(const QByteArray &nativePath);

@@ -71,6 +71,8 @@ inline constexpr int DetailSettingsNotAFile = 240;
 inline constexpr int DetailSettingsUnreadable = 241;
 inline constexpr int DetailSeveralDatabases = 242;  // %1: their names
 inline constexpr int DetailPasswordNotSet = 243;
+inline constexpr int DetailDatabaseLinkLoop = 481;
+inline constexpr int DetailSettingsLinkLoop = 482;
 // Login: the database cannot be read at the check (a detail says why).
 inline constexpr int PasswordDatabaseUnreadable = 244;
 // The class overview and the report command.
@@ -93,6 +95,7 @@ inline constexpr int FileDanglingLink = 270;
 inline constexpr int FileNotRegular = 271;
 inline constexpr int FileNoRecordOfName = 272;
 inline constexpr int FolderUnlisted = 299;        // %1: the folder
+inline constexpr int FileLinkLoop = 480;
 inline constexpr int OverviewReading = 273;
 inline constexpr int OverviewCancel = 274;
 inline constexpr int ReportUsage = 275;           // the --help text: usage line, then this

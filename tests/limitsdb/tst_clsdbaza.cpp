@@ -72,6 +72,8 @@ private slots:
     void refusedFiles();
     void notRegularFiles_data();
     void notRegularFiles();
+    void linkLoops_data();
+    void linkLoops();
     void caseVariantOfTheName_data();
     void caseVariantOfTheName();
     void unprotectedFileWithoutPassword();
@@ -232,6 +234,48 @@ void TestClsDBaza::notRegularFiles()
     QCOMPARE(failure.count(), 1);
     QVERIFY(failure.at(0).at(0).value<qint32>() != 0);
     QCOMPARE(db.FailureDetail(), LoadText(detail));
+}
+
+// A symbolic link that leads round in a loop where morenda.mdb or morenda.ini should be is
+// said to be one, not a missing file, and stays as it was.
+void TestClsDBaza::linkLoops_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("through"); // the other link of the loop; empty: it leads to itself
+    QTest::addColumn<int>("detail");
+    QTest::newRow("the database leads to itself") << u"morenda.mdb"_s << QString() << TextNo::DetailDatabaseLinkLoop;
+    QTest::newRow("the database through another link")
+        << u"morenda.mdb"_s << u"skola.mdb"_s << TextNo::DetailDatabaseLinkLoop;
+    QTest::newRow("a case variant of the database")
+        << u"Morenda.mdb"_s << QString() << TextNo::DetailDatabaseLinkLoop;
+    QTest::newRow("the settings lead to themselves") << u"morenda.ini"_s << QString() << TextNo::DetailSettingsLinkLoop;
+    QTest::newRow("the settings through another link")
+        << u"morenda.ini"_s << u"nastavenia.ini"_s << TextNo::DetailSettingsLinkLoop;
+}
+
+void TestClsDBaza::linkLoops()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, through);
+    QFETCH(int, detail);
+    QTemporaryDir dir;
+    if (name.endsWith(u".ini"_s))
+        QVERIFY(MdbWriter::writeDatabase(soundDatabase(), dir.filePath(u"morenda.mdb"_s)));
+    const QString link = dir.filePath(name);
+    const QString target = through.isEmpty() ? link : dir.filePath(through);
+    QVERIFY(QFile::link(target, link));
+    if (!through.isEmpty())
+        QVERIFY(QFile::link(link, target));
+
+    ClsDBaza db(dir.path(), DbSettings::load(dir.path()));
+    QSignalSpy failure(&db, &ClsDBaza::ErrorConnect);
+    QVERIFY(!db.Connect());
+    QCOMPARE(failure.count(), 1);
+    QVERIFY(failure.at(0).at(0).value<qint32>() != 0);
+    QCOMPARE(db.FailureDetail(), LoadText(detail));
+    QCOMPARE(QFile::symLinkTarget(link), target);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
+             (through.isEmpty() ? 1 : 2) + (name.endsWith(u".ini"_s) ? 1 : 0));
 }
 
 void TestClsDBaza::caseVariantOfTheName_data()

@@ -26,6 +26,7 @@ private slots:
     void appendLooksAgainUnderTheLock_data();
     void appendLooksAgainUnderTheLock();
     void listing();
+    void linkLoops();
 
 private:
     QTemporaryDir m_dir;
@@ -174,6 +175,33 @@ void TestRegularFile::listing()
     QVERIFY(empty && empty->isEmpty());
     for (const char *unlistable : {"file.txt", "missing", "dangling.txt"})
         QVERIFY2(!RegularFile::entries(m_dir.filePath(QString::fromLatin1(unlistable))), unlistable);
+}
+
+// Links that lead round in a loop are neither a file nor a missing one: nothing is opened,
+// nothing made in their place, and they are no links that lead nowhere.
+void TestRegularFile::linkLoops()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(dir.filePath(u"self.txt"_s), dir.filePath(u"self.txt"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"b.txt"_s), dir.filePath(u"a.txt"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"a.txt"_s), dir.filePath(u"b.txt"_s)));
+    for (const QString &name : {u"self.txt"_s, u"a.txt"_s}) {
+        const QString full = dir.filePath(name);
+        const QByteArray native = QFile::encodeName(full);
+        QCOMPARE(RegularFile::state(full), State::LinkLoop);
+        QVERIFY(!RegularFile::isDanglingLink(native));
+        QFile read(full);
+        QCOMPARE(RegularFile::open(read, QIODevice::ReadOnly), State::LinkLoop);
+        QFile append(full);
+        QCOMPARE(RegularFile::open(append, QIODevice::WriteOnly | QIODevice::Append), State::LinkLoop);
+        QVERIFY(!append.isOpen());
+        const RegularFile::Append appended = RegularFile::appendLocked(native, RegularFile::state(native), "d");
+        QCOMPARE(appended.state, State::LinkLoop);
+        QCOMPARE(appended.fd, -1);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{u"a.txt"_s, u"b.txt"_s, u"self.txt"_s}));
+    QCOMPARE(QFile::symLinkTarget(dir.filePath(u"self.txt"_s)), dir.filePath(u"self.txt"_s));
 }
 
 QTEST_APPLESS_MAIN(TestRegularFile)
