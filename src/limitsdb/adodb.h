@@ -39,6 +39,7 @@ enum class Cause {
     WrongAccount,   // a user other than the default account
     DamagedCatalog, // the list of tables cannot be read
     DamagedTable,   // Error::object names the table
+    NoTables,       // none of the tables read at open is there (Error::object names them)
 };
 
 struct Error
@@ -99,14 +100,17 @@ public:
     // other table is read when a query first needs it, with none of its columns checked.
     void setTablesReadAtOpen(const QList<TableCheck> &tables);
     // connectionString names the file with "dbq=<path>". Fails (false, lastError) when the
-    // file is missing, is no Jet 4 database, its password is not `password`, or its catalog
-    // or one of the tables read at open is damaged. A file found changed when a query runs
+    // file is missing, is no Jet 4 database, its password is not `password`, its catalog or
+    // one of the tables read at open is damaged, or none of those tables is there. A file found changed when a query runs
     // (touched, put in place of the old one, edited in Access) is opened again in the same
     // way, with the same password, and the query goes on with what it holds now.
     bool Open(const QString &connectionString, const QString &userId, const QString &password,
               long options = -1);
     void Close();
     Error lastError() const;
+    // The tables read at open that the open file does not hold, in the order they were
+    // given; empty while the connection is closed.
+    QStringList missingTables() const;
 
 private:
     friend class Recordset;

@@ -38,6 +38,8 @@ ClsDBaza::Detail failureOf(const Adodb::Error &error, const DbSettings &settings
         return {TextNo::DetailDamagedCatalog, {}};
     case Adodb::Cause::DamagedTable:
         return {TextNo::DetailDamagedTable, error.object};
+    case Adodb::Cause::NoTables:
+        return {TextNo::DetailNoProgramTables, error.object};
     }
     return {TextNo::DetailDatabaseUnreadable, {}};
 }

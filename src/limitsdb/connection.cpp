@@ -68,8 +68,10 @@ Result<std::unique_ptr<ConnectionPrivate>> openDatabase(const QString &path, con
     for (const TableCheck &check : readAtOpen)
         d->checkedColumns.insert(check.table.toCaseFolded(), check.columns);
     // Read now what the program reads, so that a damaged table is found before any query.
+    QStringList missing;
     for (const TableCheck &check : readAtOpen) {
         if (!d->catalog.find(check.table)) {
+            missing.append(check.table);
             // A table of the program is missing: the file may lack it, or the catalog may
             // have lost its row.
             if (d->catalog.incomplete)
@@ -82,6 +84,11 @@ Result<std::unique_ptr<ConnectionPrivate>> openDatabase(const QString &path, con
         if (const Result<std::shared_ptr<const TableData>> table = d->table(check.table); !table)
             return table.failure();
     }
+    // Not one of them: another database, or a catalog whose rows all read as deleted.
+    if (!readAtOpen.isEmpty() && missing.size() == readAtOpen.size())
+        return makeError(ErrorNumber::NoSuchTable,
+                         u"None of the tables %1 is in the database"_s.arg(missing.join(u", "_s)), Cause::NoTables,
+                         missing.join(u", "_s));
     return d;
 }
 
@@ -146,6 +153,17 @@ void Connection::Close()
 Error Connection::lastError() const
 {
     return m_error;
+}
+
+QStringList Connection::missingTables() const
+{
+    QStringList missing;
+    if (!m_d)
+        return missing;
+    for (const TableCheck &check : m_readAtOpen)
+        if (!m_d->catalog.find(check.table))
+            missing.append(check.table);
+    return missing;
 }
 
 } // namespace Adodb

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "limitsdb/queryconditions.h"
+#include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
@@ -118,6 +119,24 @@ QString LimitTableName(quint8 year)
     if (year >= 5 && year <= 9)
         return kLimitTables[year - 5].toString();
     return {};
+}
+
+QString yearOfLimitTable(const QString &table)
+{
+    for (quint8 year = 5; year <= 9; ++year)
+        if (table.compare(LimitTableName(year), Qt::CaseInsensitive) == 0)
+            return QString::number(year);
+    return {};
+}
+
+QString missingTablesDetail(const QStringList &tables)
+{
+    QStringList named;
+    for (const QString &table : tables) {
+        const QString year = yearOfLimitTable(table);
+        named.append(year.isEmpty() ? table : LoadText(TextNo::LimitTableOfYear).arg(table, year));
+    }
+    return LoadText(TextNo::MissingTablesDetail).arg(named.join(u", "_s));
 }
 
 QList<Adodb::TableCheck> programTables()

@@ -23,6 +23,11 @@ QString LimitTableName(quint8 year);
 // The tables the program reads, the five limit tables and Password, with the columns it
 // reads of them.
 QList<Adodb::TableCheck> programTables();
+// The year ("5" to "9") whose limit table this is, the name in any case; empty for any other.
+QString yearOfLimitTable(const QString &table);
+// The detail that names tables of the program a database lacks, each limit table with its
+// year ("Chýbajúce tabuľky: LimitySiedmaci (7. ročník), Password.").
+QString missingTablesDetail(const QStringList &tables);
 // A performance as a query writes it: at most 15 significant digits, no grouping, no
 // trailing zeros, "." as the decimal separator in every locale.
 QString performanceText(double value);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -79,6 +80,20 @@ bool writeReport(const QString &target, const QByteArray &bytes)
     return false;
 }
 
+// Names the limit tables the database lacks that the athletics of these years needed: their
+// verdicts are empty for want of a table, which would otherwise pass for wrong performances.
+void complainOfMissingTables(const QStringList &missing, const QStringList &years)
+{
+    QStringList lacking;
+    for (const QString &table : missing) {
+        const QString year = LimitsDb::yearOfLimitTable(table);
+        if (!year.isEmpty() && years.contains(year))
+            lacking.append(table);
+    }
+    if (!lacking.isEmpty())
+        complain(LoadText(TextNo::TablesMissing) + u' ' + LimitsDb::missingTablesDetail(lacking));
+}
+
 // The sheet file --pupil names: as given, or, when no such file is there and it is a bare
 // name, the one of that name in the program folder. A name typed in Slovak also finds a file
 // whose name came from Windows as Windows-1250 bytes.
@@ -113,6 +128,9 @@ int writePupil(const ReportOptions::Options &options, const QString &folder, con
     }
     for (const QString &problem : PupilProgress::problems(progress))
         complain(problem);
+    if (std::any_of(progress.records.cbegin(), progress.records.cend(),
+                    [](const PupilProgress::Record &record) { return record.athleticsError; }))
+        complainOfMissingTables(conn.missingTables(), {pupil->rocnik});
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, PupilProgress::progressCsv(progress)) && written;
@@ -171,6 +189,7 @@ int run(int argc, char **argv)
         return status;
     }
     const std::optional<Overview::ClassOverview> overview = Overview::readClass(*folder, lookup);
+    const QStringList missingTables = dbaza.Conn.missingTables();
     dbaza.Disconnect();
     if (overview->unlistedFolder) {
         // An empty class in its place would pass for a folder without pupils.
@@ -183,6 +202,11 @@ int run(int argc, char **argv)
         complain(problem.fileName + u": "_s + fileFaultReason(problem.fault, problem.record));
 
     const QList<Overview::PupilLine> pupils = Overview::ofYear(overview->pupils, year);
+    QStringList undecidedYears;
+    for (const Overview::PupilLine &pupil : pupils)
+        if (pupil.athleticsError)
+            undecidedYears.append(pupil.rocnik);
+    complainOfMissingTables(missingTables, undecidedYears);
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, Overview::classCsv(pupils)) && written;

@@ -6,6 +6,7 @@
 
 #include "evaluation/evaluation.h"
 #include "limitsdb/clsdbaza.h"
+#include "limitsdb/limittables.h"
 #include "limitsdb/settings.h"
 #include "progress/progresscharts.h"
 #include "sheetfile/frmread.h"
@@ -88,6 +89,12 @@ bool MdlMain::Main()
 
     m_frmMain->show();
     centreOnScreen(*m_frmMain);
+    // A database that lacks some of the program's tables still opens, and the years it has
+    // are graded; without this word a missing limit table would pass for wrong performances.
+    if (const QStringList missing = DBaza->Conn.missingTables(); !missing.isEmpty())
+        MessageBoxes::show({MsgKind::Error, TextNo::TablesMissing, TextNo::TitleWarning,
+                            LimitsDb::missingTablesDetail(missing)},
+                           m_frmMain);
     // Modal over the main window, which takes no input until the login hides itself.
     m_frmLogin->setWindowModality(Qt::ApplicationModal);
     m_frmLogin->show();

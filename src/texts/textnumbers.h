@@ -73,6 +73,11 @@ inline constexpr int DetailSeveralDatabases = 242;  // %1: their names
 inline constexpr int DetailPasswordNotSet = 243;
 inline constexpr int DetailDatabaseLinkLoop = 481;
 inline constexpr int DetailSettingsLinkLoop = 482;
+inline constexpr int DetailNoProgramTables = 483;   // %1: their names
+// A database that lacks some of the program's tables: the message, and its detail.
+inline constexpr int TablesMissing = 484;
+inline constexpr int LimitTableOfYear = 485;        // %1: the table, %2: its year
+inline constexpr int MissingTablesDetail = 486;     // %1: the tables
 // Login: the database cannot be read at the check (a detail says why).
 inline constexpr int PasswordDatabaseUnreadable = 244;
 // The class overview and the report command.

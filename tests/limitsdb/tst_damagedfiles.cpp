@@ -233,6 +233,7 @@ bool writeDamaged(ProgramFolder &folder, const MdbWriter::Database &db, const Pa
 
 Q_DECLARE_METATYPE(Damage)
 Q_DECLARE_METATYPE(Chain)
+Q_DECLARE_METATYPE(Patch)
 Q_DECLARE_METATYPE(Adodb::Cause)
 
 class TestDamagedFiles final : public QObject
@@ -248,6 +249,8 @@ private slots:
     void changedFileOpenedAgain();
     void lostCatalogPage_data();
     void lostCatalogPage();
+    void programTablesMissing_data();
+    void programTablesMissing();
     void pageTheDiskDoesNotGive_data();
     void pageTheDiskDoesNotGive();
     void tablesByName();
@@ -526,6 +529,66 @@ private:
 };
 
 } // namespace
+
+// A file that lacks the program's tables opens as long as one of them is there, and names
+// those it lacks; with none of them it is not the program's database, whether it is another
+// one or its catalog's rows all read as deleted. The file is left as it was.
+void TestDamagedFiles::programTablesMissing_data()
+{
+    QTest::addColumn<QList<Table>>("tables");
+    QTest::addColumn<Patch>("patch");
+    QTest::addColumn<QStringList>("missing"); // what the open connection says it lacks
+    QTest::addColumn<bool>("opens");
+
+    const QList<Table> all = MdbWriter::withEveryLimitTable({limits(), passwords()});
+    const QStringList every{u"LimityPiataci"_s, u"LimitySiestaci"_s, u"LimitySiedmaci"_s,
+                            u"LimityOsmaci"_s,  u"LimityDeviataci"_s, u"Password"_s};
+    const Patch untouched = [](Image &) {};
+    QList<Table> withoutSeventh = all;
+    withoutSeventh.removeIf([](const Table &t) { return t.name == u"LimitySiedmaci"_s; });
+    QTest::newRow("one limit table lacking") << withoutSeventh << untouched << QStringList{u"LimitySiedmaci"_s}
+                                             << true;
+    QTest::newRow("only the password table") << QList<Table>{passwords()} << untouched << every.first(5) << true;
+    Table pupils = MdbWriter::passwordTable({{u"Ján"_s}});
+    pupils.name = u"Ziaci"_s;
+    QTest::newRow("another database") << QList<Table>{pupils} << untouched << every << false;
+    QTest::newRow("every catalog row reads as deleted")
+        << all
+        << Patch([](Image &i) {
+               for (const quint32 p : i.pagesOwnedBy(Jet4::CatalogDefinitionPage))
+                   for (int r = 0; r < Jet4::dataPageRowCount(i.page(p)); ++r)
+                       i.putRowFlags(Jet4::rowPointer(p, r), Jet4::DeletedRowFlag);
+           })
+        << every << false;
+}
+
+void TestDamagedFiles::programTablesMissing()
+{
+    QFETCH(QList<Table>, tables);
+    QFETCH(Patch, patch);
+    QFETCH(QStringList, missing);
+    QFETCH(bool, opens);
+    ProgramFolder folder;
+    MdbWriter::Database content;
+    content.tables = tables;
+    QVERIFY(writeDamaged(folder, content, patch));
+    QFile file(folder.dir.filePath(u"morenda.mdb"_s));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+
+    ClsDBaza db(folder.path(), DbSettings::load(folder.path()));
+    QCOMPARE(db.Connect(), opens);
+    if (opens) {
+        QCOMPARE(db.Conn.missingTables(), missing);
+        QCOMPARE(db.FailureDetail(), QString());
+    } else {
+        QCOMPARE(db.Conn.lastError().cause, Adodb::Cause::NoTables);
+        QCOMPARE(db.FailureDetail(), LoadText(TextNo::DetailNoProgramTables).arg(missing.join(u", "_s)));
+        QVERIFY(db.Conn.missingTables().isEmpty());
+    }
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.readAll(), before);
+}
 
 // A page the disk does not give is a file that cannot be read, not a damaged one, wherever
 // the page lies.
