@@ -59,6 +59,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// Connects on what the folder holds: the connect fails at once, with one notification and
+// the detail that goes with message 182.
+void connectRefused(const QString &folder, int detail)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ClsDBaza db(folder, DbSettings::load(folder));
+    QSignalSpy failure(&db, &ClsDBaza::ErrorConnect);
+    QVERIFY(!db.Connect());
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(failure.count(), 1);
+    QVERIFY(failure.at(0).at(0).value<qint32>() != 0);
+    QCOMPARE(db.FailureDetail(), LoadText(detail));
+}
+
 } // namespace
 
 class TestClsDBaza final : public QObject
@@ -224,16 +239,7 @@ void TestClsDBaza::notRegularFiles()
         QVERIFY(MdbWriter::writeDatabase(soundDatabase(), dir.filePath(u"morenda.mdb"_s)));
     const QByteArray path = QFile::encodeName(dir.filePath(name));
     QVERIFY(fifo ? ::mkfifo(path.constData(), 0600) == 0 : QDir(dir.path()).mkdir(name));
-
-    QElapsedTimer clock;
-    clock.start();
-    ClsDBaza db(dir.path(), DbSettings::load(dir.path()));
-    QSignalSpy failure(&db, &ClsDBaza::ErrorConnect);
-    QVERIFY(!db.Connect());
-    QVERIFY(clock.elapsed() < 1000);
-    QCOMPARE(failure.count(), 1);
-    QVERIFY(failure.at(0).at(0).value<qint32>() != 0);
-    QCOMPARE(db.FailureDetail(), LoadText(detail));
+    connectRefused(dir.path(), detail);
 }
 
 // A symbolic link that leads round in a loop where morenda.mdb or morenda.ini should be is
@@ -266,13 +272,7 @@ void TestClsDBaza::linkLoops()
     QVERIFY(QFile::link(target, link));
     if (!through.isEmpty())
         QVERIFY(QFile::link(link, target));
-
-    ClsDBaza db(dir.path(), DbSettings::load(dir.path()));
-    QSignalSpy failure(&db, &ClsDBaza::ErrorConnect);
-    QVERIFY(!db.Connect());
-    QCOMPARE(failure.count(), 1);
-    QVERIFY(failure.at(0).at(0).value<qint32>() != 0);
-    QCOMPARE(db.FailureDetail(), LoadText(detail));
+    connectRefused(dir.path(), detail);
     QCOMPARE(QFile::symLinkTarget(link), target);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
              (through.isEmpty() ? 1 : 2) + (name.endsWith(u".ini"_s) ? 1 : 0));
