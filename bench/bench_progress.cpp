@@ -52,7 +52,7 @@ struct Database
     Evaluation::MarkLookup lookup()
     {
         return [this](const QString &title, const QString &year, double performance) {
-            return LimitsDb::LookupMark(db.Conn, title, year, performance, lastSql);
+            return LimitsDb::LookupMark(db.Conn, title, year, performance, lastSql).toOptional();
         };
     }
     ClsDBaza db;

@@ -10,6 +10,7 @@
 
 #include "evaluation/evaluation.h"
 #include "evaluation/pupilsheet.h"
+#include "platform/filefault.h"
 #include "report/pupilnames.h"
 
 // The class at a glance: every pupil of the program folder with the verdicts and the final
@@ -37,25 +38,12 @@ struct PupilLine
     PupilSheet lastRecord;      // as stored, for whoever opens the pupil
 };
 
-enum class FileFault {
-    NoSheetName,      // not of the form first name_surname_year.txt
-    NoWholeRecord,    // empty, or the first record is cut short or damaged
-    Unreadable,       // cannot be opened or read
-    DanglingLink,     // a link that leads nowhere
-    NotRegular,       // a folder, FIFO, device or socket
-    NoRecordOfName,   // whole records, but none of the pupil its name stands for
-    DamagedRecord,    // whole records, then one cut short or damaged (its number in record)
-};
-
 struct FileProblem
 {
     QString fileName;
-    FileFault fault = FileFault::Unreadable;
+    FileFault fault = FileFault::Unreadable; // said with fileFaultReason(fault, record)
     int record = 0; // DamagedRecord: the record's number, counted from 1
 };
-
-// The Slovak reason, as it follows the file's name ("a_b_7.txt: sa nedá prečítať").
-QString reason(const FileProblem &problem);
 
 struct ClassOverview
 {

@@ -185,7 +185,7 @@ PdfPages::DrawPage drawer(const Content &content, const QList<Page> &pages)
                 painter.setFont(PdfPages::font(painter, TextSize));
                 painter.drawText(QRectF(body.left(), body.top() + item.top, body.width(), RowHeight),
                                  Qt::AlignLeft | Qt::AlignVCenter,
-                                 problem.fileName + QStringLiteral(": ") + Overview::reason(problem));
+                                 problem.fileName + QStringLiteral(": ") + fileFaultReason(problem.fault, problem.record));
                 break;
             }
             }

@@ -85,7 +85,7 @@ QString problemsText(const QList<Overview::FileProblem> &problems)
         return QString();
     QStringList named;
     for (const Overview::FileProblem &problem : problems)
-        named << problem.fileName + QStringLiteral(": ") + Overview::reason(problem);
+        named << problem.fileName + QStringLiteral(": ") + fileFaultReason(problem.fault, problem.record);
     return LoadText(TextNo::UnreadableFiles) + u' ' + named.join(QStringLiteral("; "));
 }
 

@@ -15,8 +15,8 @@ bool write(const QString &target, const QByteArray &bytes, std::optional<QFileDe
         return written == std::size_t(bytes.size()) && std::fflush(stdout) == 0;
     }
     // The temporary file would take the place of a folder, FIFO or device of that name.
-    const RegularFile::State state = RegularFile::state(target);
-    if (state != RegularFile::State::Regular && state != RegularFile::State::Missing)
+    const FileFault state = RegularFile::state(target);
+    if (state != FileFault::None && state != FileFault::Missing)
         return false;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))

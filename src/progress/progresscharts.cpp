@@ -159,7 +159,7 @@ QList<LimitsDb::LimitRow> limitRowsOfYear(Adodb::Connection &conn, const QString
 {
     for (quint8 y = 5; y <= 9; ++y) {
         if (year == QString::number(y))
-            return LimitsDb::limitRows(conn, y, lastSql).value_or(QList<LimitsDb::LimitRow>());
+            return LimitsDb::limitRows(conn, y, lastSql).valueOr({});
     }
     return {};
 }

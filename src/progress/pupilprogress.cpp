@@ -15,40 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace PupilProgress {
 
-namespace {
-
-FileFault faultOf(RegularFile::State state)
-{
-    switch (state) {
-    case RegularFile::State::Regular:
-        return FileFault::None;
-    case RegularFile::State::Missing:
-        return FileFault::Missing;
-    case RegularFile::State::NotRegular:
-        return FileFault::NotRegular;
-    case RegularFile::State::Unreadable:
-        break;
-    }
-    return FileFault::Unreadable;
-}
-
-} // namespace
-
-QString reason(FileFault fault)
-{
-    switch (fault) {
-    case FileFault::None:
-        break;
-    case FileFault::Missing:
-        return LoadText(TextNo::FileMissing);
-    case FileFault::NotRegular:
-        return LoadText(TextNo::FileNotRegular);
-    case FileFault::Unreadable:
-        return LoadText(TextNo::FileUnreadable);
-    }
-    return QString();
-}
-
 std::optional<Pupil> pupilOfFileName(const QString &fileName)
 {
     const std::optional<SheetFile::Header> header = SheetFile::headerFromFileName(fileName);
@@ -64,7 +30,7 @@ Progress readProgress(const SheetFile::PupilFile &pupilFile, const Pupil &pupil,
     progress.fileName = QFileInfo(pupilFile.path).fileName();
 
     QFile file;
-    progress.fileFault = faultOf(RegularFile::open(file, QIODevice::ReadOnly, pupilFile.nativePath));
+    progress.fileFault = RegularFile::open(file, QIODevice::ReadOnly, pupilFile.nativePath);
     if (progress.fileFault != FileFault::None)
         return progress;
     SheetFile::RecordHistory history = SheetFile::readHistory(file);
@@ -98,15 +64,15 @@ QStringList reasons(const Progress &progress)
 {
     QStringList lines;
     if (progress.fileFault != FileFault::None)
-        lines.append(reason(progress.fileFault));
+        lines.append(fileFaultReason(progress.fileFault));
     else if (progress.records.isEmpty() && progress.otherPupilsRecords > 0)
-        lines.append(LoadText(TextNo::FileNoRecordOfName));
+        lines.append(fileFaultReason(FileFault::NoRecordOfName));
     else if (progress.records.isEmpty() && !progress.fault)
-        lines.append(LoadText(TextNo::FileNoWholeRecord));
+        lines.append(fileFaultReason(FileFault::NoWholeRecord));
     if (progress.fault) {
-        lines.append(progress.fault->reason == SheetFile::RecordFault::Unreadable
-                         ? LoadText(TextNo::FileUnreadable)
-                         : LoadText(TextNo::RecordDamaged).arg(progress.fault->record));
+        const bool unreadable = progress.fault->reason == SheetFile::RecordFault::Unreadable;
+        lines.append(fileFaultReason(unreadable ? FileFault::Unreadable : FileFault::DamagedRecord,
+                                     progress.fault->record));
     }
     if (progress.otherPupilsRecords > 0)
         lines.append(LoadText(TextNo::OtherPupilsLeftOut).arg(progress.otherPupilsRecords));

@@ -9,6 +9,7 @@
 
 #include "evaluation/evaluation.h"
 #include "evaluation/pupilsheet.h"
+#include "platform/filefault.h"
 #include "sheetfile/sheetfile.h"
 #include "sheetfile/sheetfolder.h"
 
@@ -36,22 +37,12 @@ struct Record
     bool athleticsError = false; // where Evaluate would show message 196
 };
 
-// Why the file gives no records at all.
-enum class FileFault {
-    None,
-    Missing,    // no file of that name
-    NotRegular, // a folder, FIFO, device or socket
-    Unreadable, // it cannot be opened or read
-};
-
-// The Slovak reason, as it follows the file's name ("neexistuje").
-QString reason(FileFault fault);
-
 struct Progress
 {
     Pupil pupil;
     QString fileName; // without folder
-    FileFault fileFault = FileFault::None;
+    FileFault fileFault = FileFault::None; // why the file gives no records at all: None, Missing,
+                                           // NotRegular or Unreadable
     QList<Record> records;
     int otherPupilsRecords = 0; // whole records of other pupils sharing the file, left out
     // The record of the file (counted among all its records) that could not be read whole;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -87,13 +88,27 @@ bool writeReport(const QString &target, const QByteArray &bytes)
 
 bool isThere(const SheetFile::PupilFile &file)
 {
-    return RegularFile::state(file.nativePath) != RegularFile::State::Missing
+    return RegularFile::state(file.nativePath) != FileFault::Missing
            || RegularFile::isDanglingLink(file.nativePath);
 }
 
 bool isBareName(const QString &given)
 {
     return !given.contains(u'/');
+}
+
+// Names the limit tables the database lacks that the athletics of these years needed: their
+// verdicts are empty for want of a table, which would otherwise pass for wrong performances.
+void complainOfMissingTables(const QStringList &missing, const QStringList &years)
+{
+    QStringList lacking;
+    for (const QString &table : missing) {
+        const QString year = LimitsDb::yearOfLimitTable(table);
+        if (!year.isEmpty() && years.contains(year))
+            lacking.append(table);
+    }
+    if (!lacking.isEmpty())
+        complain(LoadText(TextNo::TablesMissing) + u' ' + LimitsDb::missingTablesDetail(lacking));
 }
 
 // The sheet file --pupil names: as given, or, when no such file is there and it is a bare
@@ -131,7 +146,7 @@ bool holdsSheetRecords(const QByteArray &nativePath)
 {
     constexpr qint64 enoughForARecord = 1024 * 1024;
     QFile file;
-    if (RegularFile::open(file, QIODevice::ReadOnly, nativePath) != RegularFile::State::Regular)
+    if (RegularFile::open(file, QIODevice::ReadOnly, nativePath) != FileFault::None)
         return false;
     QByteArray start = file.read(enoughForARecord);
     QBuffer buffer(&start);
@@ -195,12 +210,15 @@ int writePupil(const ReportOptions::Options &options, const QString &folder, con
         return Failed;
     }
     const PupilProgress::Progress progress = PupilProgress::readProgress(file, *pupil, lookup);
-    if (progress.fileFault != PupilProgress::FileFault::None) {
-        complain(*options.pupil + u": "_s + PupilProgress::reason(progress.fileFault));
+    if (progress.fileFault != FileFault::None) {
+        complain(*options.pupil + u": "_s + fileFaultReason(progress.fileFault));
         return Failed;
     }
     for (const QString &problem : PupilProgress::problems(progress))
         complain(problem);
+    if (std::any_of(progress.records.cbegin(), progress.records.cend(),
+                    [](const PupilProgress::Record &record) { return record.athleticsError; }))
+        complainOfMissingTables(conn.missingTables(), {pupil->rocnik});
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, PupilProgress::progressCsv(progress)) && written;
@@ -271,7 +289,7 @@ int run(int argc, char **argv)
     }
     QString lastSql;
     const Evaluation::MarkLookup lookup = [&](const QString &title, const QString &year, double performance) {
-        return LimitsDb::LookupMark(dbaza.Conn, title, year, performance, lastSql);
+        return LimitsDb::LookupMark(dbaza.Conn, title, year, performance, lastSql).toOptional();
     };
     if (options.pupil) {
         const int status = writePupil(options, *folder, *pupilFile, lookup, dbaza.Conn, lastSql);
@@ -279,6 +297,7 @@ int run(int argc, char **argv)
         return status;
     }
     const std::optional<Overview::ClassOverview> overview = Overview::readClass(*folder, lookup);
+    const QStringList missingTables = dbaza.Conn.missingTables();
     dbaza.Disconnect();
     if (overview->unlistedFolder) {
         // An empty class in its place would pass for a folder without pupils.
@@ -288,7 +307,7 @@ int run(int argc, char **argv)
     const QString year = options.year ? QString::number(options.year) : QString();
     const QList<Overview::FileProblem> problems = Overview::problemsOfYear(overview->problems, year);
     for (const Overview::FileProblem &problem : problems)
-        complain(problem.fileName + u": "_s + Overview::reason(problem));
+        complain(problem.fileName + u": "_s + fileFaultReason(problem.fault, problem.record));
 
     const QList<Overview::PupilLine> pupils = Overview::ofYear(overview->pupils, year);
     // An empty report is still written, and says why it is empty.
@@ -296,6 +315,11 @@ int run(int argc, char **argv)
         complain(year.isEmpty() ? LoadText(TextNo::ReportNoPupil).arg(QDir::toNativeSeparators(*folder))
                                 : LoadText(TextNo::ReportNoPupilOfYear).arg(year));
     }
+    QStringList undecidedYears;
+    for (const Overview::PupilLine &pupil : pupils)
+        if (pupil.athleticsError)
+            undecidedYears.append(pupil.rocnik);
+    complainOfMissingTables(missingTables, undecidedYears);
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, Overview::classCsv(pupils)) && written;

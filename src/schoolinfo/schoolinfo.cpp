@@ -132,7 +132,7 @@ QByteArray withIssuer(const QByteArray &ini, const PdfPages::Issuer &issuer)
 PdfPages::Issuer load(const QString &programFolder)
 {
     const QString path = settingsPath(programFolder);
-    if (RegularFile::state(path) != RegularFile::State::Regular)
+    if (RegularFile::state(path) != FileFault::None)
         return {};
     const QSettings ini(path, QSettings::IniFormat);
     const auto text = [&ini](const QByteArray &key) {
@@ -146,24 +146,25 @@ SaveFault save(const QString &programFolder, const PdfPages::Issuer &issuer)
     const QString path = settingsPath(programFolder);
     QByteArray bytes;
     switch (RegularFile::state(path)) {
-    case RegularFile::State::Missing:
+    case FileFault::Missing:
         // Written through a link that leads nowhere, the settings would land somewhere else.
         if (RegularFile::isDanglingLink(QFile::encodeName(path)))
             return SaveFault::NotAFile;
         break;
-    case RegularFile::State::NotRegular:
+    case FileFault::NotRegular:
+    case FileFault::LinkLoop:
         return SaveFault::NotAFile;
-    case RegularFile::State::Unreadable:
-        return SaveFault::Unreadable;
-    case RegularFile::State::Regular: {
+    case FileFault::None: {
         QFile file;
-        if (RegularFile::open(file, QIODevice::ReadOnly, QFile::encodeName(path)) != RegularFile::State::Regular)
+        if (RegularFile::open(file, QIODevice::ReadOnly, QFile::encodeName(path)) != FileFault::None)
             return SaveFault::Unreadable;
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return SaveFault::Unreadable;
         break;
     }
+    default: // cannot be looked at
+        return SaveFault::Unreadable;
     }
     return WholeFile::write(path, withIssuer(bytes, issuer)) ? SaveFault::None : SaveFault::NotWritten;
 }

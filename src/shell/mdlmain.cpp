@@ -2,6 +2,7 @@
 
 #include "evaluation/evaluation.h"
 #include "limitsdb/clsdbaza.h"
+#include "limitsdb/limittables.h"
 #include "limitsdb/settings.h"
 #include "progress/progresscharts.h"
 #include "sheetfile/frmread.h"
@@ -68,7 +69,14 @@ bool MdlMain::Main()
     });
 
     m_frmMain->InitMainWindow();
-    ProgramWindows::showWithLogin(*m_frmMain, *m_frmLogin);
+    ProgramWindows::showWithLogin(*m_frmMain, *m_frmLogin, [this] {
+        // A database that lacks some of the program's tables still opens, and the years it has
+        // are graded; without this word a missing limit table would pass for wrong performances.
+        if (const QStringList missing = DBaza->Conn.missingTables(); !missing.isEmpty())
+            MessageBoxes::show({MsgKind::Error, TextNo::TablesMissing, TextNo::TitleWarning,
+                                LimitsDb::missingTablesDetail(missing)},
+                               m_frmMain);
+    });
     return true;
 }
 

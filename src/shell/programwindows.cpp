@@ -35,10 +35,12 @@ void showDatabaseState(FrmMain &main, bool connected)
     stb.panel(1)->setPicture(PictureList::Img, connected ? Pictures::RowGood : Pictures::RowBad);
 }
 
-void showWithLogin(FrmMain &main, FrmLogin &login)
+void showWithLogin(FrmMain &main, FrmLogin &login, const std::function<void()> &beforeLogin)
 {
     // Both windows centre themselves on the screen when first shown.
     main.show();
+    if (beforeLogin)
+        beforeLogin();
     // Modal over the main window, which takes no input until the login hides itself.
     login.setWindowModality(Qt::ApplicationModal);
     login.show();

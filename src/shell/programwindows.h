@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class FrmLogin;
 class FrmMain;
 
@@ -18,7 +20,8 @@ void setUpApplication();
 void showDatabaseState(FrmMain &main, bool connected);
 
 // Shows the main window centred on the screen, then the login window modal over it,
-// centred too and taking the input.
-void showWithLogin(FrmMain &main, FrmLogin &login);
+// centred too and taking the input. beforeLogin, when given, runs once the main window is
+// shown and before the login is.
+void showWithLogin(FrmMain &main, FrmLogin &login, const std::function<void()> &beforeLogin = {});
 
 } // namespace ProgramWindows

@@ -73,6 +73,13 @@ inline constexpr int DetailSettingsNotAFile = 240;
 inline constexpr int DetailSettingsUnreadable = 241;
 inline constexpr int DetailSeveralDatabases = 242;  // %1: their names
 inline constexpr int DetailPasswordNotSet = 243;
+inline constexpr int DetailDatabaseLinkLoop = 481;
+inline constexpr int DetailSettingsLinkLoop = 482;
+inline constexpr int DetailNoProgramTables = 483;   // %1: their names
+// A database that lacks some of the program's tables: the message, and its detail.
+inline constexpr int TablesMissing = 484;
+inline constexpr int LimitTableOfYear = 485;        // %1: the table, %2: its year
+inline constexpr int MissingTablesDetail = 486;     // %1: the tables
 // Login: the database cannot be read at the check (a detail says why).
 inline constexpr int PasswordDatabaseUnreadable = 244;
 // The class overview and the report command.
@@ -95,6 +102,7 @@ inline constexpr int FileDanglingLink = 270;
 inline constexpr int FileNotRegular = 271;
 inline constexpr int FileNoRecordOfName = 272;
 inline constexpr int FolderUnlisted = 299;        // %1: the folder
+inline constexpr int FileLinkLoop = 480;
 inline constexpr int OverviewReading = 273;
 inline constexpr int OverviewCancel = 274;
 inline constexpr int ReportUsage = 275;           // the --help text: usage line, then this

@@ -55,8 +55,8 @@ void FrmLimity::ShowLimits(quint8 year)
 {
     if (year < 5 || year > 9)
         return;
-    Adodb::Error error;
-    const auto columns = LimitsDb::limitColumns(m_conn, year, m_ui->VScroll1->value(), m_lastSql, &error);
+    const Adodb::Result<std::array<QString, 4>> columns =
+        LimitsDb::limitColumns(m_conn, year, m_ui->VScroll1->value(), m_lastSql);
     for (size_t i = 0; i < m_txtLimity.size(); ++i)
         m_txtLimity[i]->setPlainText(columns ? (*columns)[i] : QString());
 

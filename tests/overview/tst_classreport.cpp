@@ -129,7 +129,11 @@ void TestClassReport::classCsv()
                                 "morenda-report: oto_zeman_7.txt: záznam 2 je neúplný alebo poškodený\n"
                                 "morenda-report: poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!\n"
                                 "morenda-report: prazdny_subor_7.txt: neobsahuje ani jeden celý záznam hárku\n"
-                                "morenda-report: priecinok_ziak_7.txt: nie je obyčajný súbor\n"_s.toUtf8();
+                                "morenda-report: priecinok_ziak_7.txt: nie je obyčajný súbor\n"
+                                // Adam's athletics wants the limit table of year 8.
+                                "morenda-report: V databáze morenda.mdb chýbajú niektoré tabuľky programu. Atletiku "
+                                "žiakov ročníka, ktorého tabuľka limitov chýba, program nevie vyhodnotiť. Chýbajúce "
+                                "tabuľky: LimityOsmaci (8. ročník).\n"_s.toUtf8();
 
     const ClassFolder::Run toStdout = ClassFolder::report({u"--folder"_s, folder(), u"--csv"_s, u"-"_s});
     QCOMPARE(toStdout.status, 0);

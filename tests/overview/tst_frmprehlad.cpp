@@ -72,7 +72,7 @@ void TestFrmPrehlad::init()
         return MsgAnswer::Ok;
     });
     m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->write(ClassFolder::tables()));
+    QVERIFY(m_folder->write(MdbWriter::withEveryLimitTable(ClassFolder::tables())));
     const QString f = m_folder->path();
     QVERIFY(ClassFolder::save(f, {record(u"ivan"_s, u"chovanec"_s, u"7"_s, u"11"_s)}));
     QVERIFY(ClassFolder::save(f, {record(u"peter"_s, u"hudák"_s, u"7"_s, u"5:53"_s)}));

@@ -62,7 +62,7 @@ void TestFrmVyvoj::init()
         return MsgAnswer::Ok;
     });
     m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->write(ClassFolder::tables()));
+    QVERIFY(m_folder->write(MdbWriter::withEveryLimitTable(ClassFolder::tables())));
     // Three saves and a fourth cut short: the Read command fails on this file (message 188),
     // yet each whole record opens from the progress.
     const QByteArray saves = ClassFolder::bytesOf({record(u"ján"_s, u"cibuľa"_s, u"7"_s, u"11"_s),

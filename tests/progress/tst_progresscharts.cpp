@@ -35,7 +35,7 @@ private:
     Evaluation::MarkLookup lookup()
     {
         return [this](const QString &title, const QString &year, double performance) {
-            return LimitsDb::LookupMark(m_conn, title, year, performance, m_lastSql);
+            return LimitsDb::LookupMark(m_conn, title, year, performance, m_lastSql).toOptional();
         };
     }
 
@@ -127,7 +127,7 @@ void TestProgressCharts::limitRowsOfTheTable()
     // No table for the year: no bands, and no failure either.
     QVERIFY(ProgressCharts::limitRowsOfYear(m_conn, u"8"_s, m_lastSql).isEmpty());
     QVERIFY(ProgressCharts::limitRowsOfYear(m_conn, u"07"_s, m_lastSql).isEmpty());
-    QVERIFY(!LimitsDb::limitRows(m_conn, 8, m_lastSql).has_value());
+    QVERIFY(!LimitsDb::limitRows(m_conn, 8, m_lastSql).hasValue());
 }
 
 void TestProgressCharts::chartsOfTheDisciplinesRun()

@@ -26,6 +26,8 @@ private slots:
     void fileMadeOnWindows();
     void lastRecordCutShort();
     void sharedFile();
+    void missingLimitTable_data();
+    void missingLimitTable();
     void pdf();
     void statuses_data();
     void statuses();
@@ -187,6 +189,32 @@ void TestPupilReport::sharedFile()
     };
     QCOMPARE(run.out, ClassFolder::csvOf({Header, line(1, u"11"_s, u"3"_s, u"nie"_s, u"2"_s), line(2, u"9"_s, u"1"_s, u"áno"_s, u"1"_s)}));
     QCOMPARE(run.err, u"morenda-report: a_b_c_7.txt: vynechané záznamy iných žiakov: 2\n"_s.toUtf8());
+}
+
+// The database lacks the limit table of year 8: a pupil of year 8 whose athletics needs it
+// hears why the verdict is empty; one who ran nothing hears nothing of it.
+void TestPupilReport::missingLimitTable_data()
+{
+    QTest::addColumn<QString>("performance");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("ran 60m") << u"9"_s
+                             << u"morenda-report: V databáze morenda.mdb chýbajú niektoré tabuľky programu. Atletiku "
+                                "žiakov ročníka, ktorého tabuľka limitov chýba, program nevie vyhodnotiť. Chýbajúce "
+                                "tabuľky: LimityOsmaci (8. ročník).\n"_s.toUtf8();
+    QTest::newRow("ran nothing") << QString() << QByteArray();
+}
+
+void TestPupilReport::missingLimitTable()
+{
+    QFETCH(QString, performance);
+    QFETCH(QByteArray, err);
+    const QString meno = performance.isEmpty() ? u"peter"_s : u"adam"_s;
+    QVERIFY(ClassFolder::save(folder(), {ClassFolder::record(meno, u"horváth"_s, u"8"_s, performance)}));
+    const ClassFolder::Run run = ClassFolder::report(
+        {u"--folder"_s, folder(), u"--pupil"_s, meno + u"_horváth_8.txt"_s, u"--csv"_s, u"-"_s});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.count("\r\n"), 2);
+    QCOMPARE(run.err, err);
 }
 
 void TestPupilReport::pdf()

@@ -47,7 +47,7 @@ void TestFrmUdajeSkoly::init()
         return MsgAnswer::Ok;
     });
     m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->write(ClassFolder::tables()));
+    QVERIFY(m_folder->write(MdbWriter::withEveryLimitTable(ClassFolder::tables())));
     QVERIFY(ClassFolder::save(m_folder->path(), {ClassFolder::record(u"ján"_s, u"cibuľa"_s, u"7"_s, u"9"_s)}));
     m_session = std::make_unique<MdlMain>(m_folder->path());
     QVERIFY(m_session->Main());

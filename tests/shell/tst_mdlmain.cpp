@@ -35,10 +35,10 @@ namespace {
 
 QList<MdbWriter::Table> demoTables()
 {
-    return {
+    return MdbWriter::withEveryLimitTable({
         MdbWriter::passwordTable(passwordRows({u"telocvik"_s})),
         MdbWriter::limitTable(u"LimityPiataci"_s, {{u"60"_s, 1, 0.0, 9.5}, {u"60"_s, 2, 9.6, 10.5}}),
-    };
+    });
 }
 
 // The athletics marks and row signs a sheet shows, the signs as G (good) and B (bad).
@@ -65,6 +65,8 @@ bool anyWindowVisible()
 
 } // namespace
 
+Q_DECLARE_METATYPE(Message)
+
 // Start-up, the commands the shell runs, and the orderly end, on real database files.
 class TestMdlMain final : public QObject
 {
@@ -76,6 +78,8 @@ private slots:
     void startupWithoutDatabase_data();
     void startupWithoutDatabase();
     void normalStart();
+    void startupWithMissingTables_data();
+    void startupWithMissingTables();
     void mainWindowWaitsForLogin();
     void endCommands_data();
     void endCommands();
@@ -209,6 +213,56 @@ void TestMdlMain::normalStart()
     QCOMPARE(login->windowModality(), Qt::ApplicationModal);
     QCOMPARE(QApplication::activeModalWidget(), login);
     QCOMPARE(QApplication::activeWindow(), login);
+}
+
+// A database that lacks some of the program's tables starts with a word that names them,
+// and the program runs; one with none of them is no database of the program.
+void TestMdlMain::startupWithMissingTables_data()
+{
+    QTest::addColumn<QList<MdbWriter::Table>>("tables");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<Message>("message");
+
+    QList<MdbWriter::Table> withoutSeventh = demoTables();
+    withoutSeventh.removeIf([](const MdbWriter::Table &t) { return t.name == u"LimitySiedmaci"_s; });
+    QTest::newRow("a limit table lacking")
+        << withoutSeventh << true
+        << Message{MsgKind::Error, TextNo::TablesMissing, TextNo::TitleWarning,
+                   u"Chýbajúce tabuľky: LimitySiedmaci (7. ročník)."_s};
+    QTest::newRow("the limit tables lacking")
+        << QList<MdbWriter::Table>{MdbWriter::passwordTable(passwordRows({u"telocvik"_s}))} << true
+        << Message{MsgKind::Error, TextNo::TablesMissing, TextNo::TitleWarning,
+                   u"Chýbajúce tabuľky: LimityPiataci (5. ročník), LimitySiestaci (6. ročník), LimitySiedmaci "
+                   "(7. ročník), LimityOsmaci (8. ročník), LimityDeviataci (9. ročník)."_s};
+    MdbWriter::Table pupils = MdbWriter::passwordTable(passwordRows({u"telocvik"_s}));
+    pupils.name = u"Ziaci"_s;
+    QTest::newRow("none of the program's tables")
+        << QList<MdbWriter::Table>{pupils} << false
+        << Message{MsgKind::Error, TextNo::DatabaseProblem, TextNo::TitleError,
+                   LoadText(TextNo::DetailNoProgramTables)
+                       .arg(u"LimityPiataci, LimitySiestaci, LimitySiedmaci, LimityOsmaci, LimityDeviataci, Password"_s)};
+}
+
+void TestMdlMain::startupWithMissingTables()
+{
+    QFETCH(QList<MdbWriter::Table>, tables);
+    QFETCH(bool, starts);
+    QFETCH(Message, message);
+    QVERIFY(m_folder->write(tables));
+    MdlMain session(m_folder->path());
+    QCOMPARE(session.Main(), starts);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().kind, message.kind);
+    QCOMPARE(m_messages.first().text, message.text);
+    QCOMPARE(m_messages.first().title, message.title);
+    QCOMPARE(m_messages.first().detail, message.detail);
+    if (!starts) {
+        QVERIFY(!session.frmMain());
+        return;
+    }
+    // Said over the main window, before the login; then the program runs as usual.
+    QVERIFY(session.frmMain()->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(session.frmLogin()));
 }
 
 void TestMdlMain::mainWindowWaitsForLogin()
@@ -510,7 +564,7 @@ void TestMdlMain::openingShowsOnlyThatPupilsResults()
     QFETCH(QString, signs);
     QFETCH(int, finalMark);
 
-    QVERIFY(m_folder->write(ClassFolder::tables()));
+    QVERIFY(m_folder->write(MdbWriter::withEveryLimitTable(ClassFolder::tables())));
     QVERIFY(ClassFolder::save(m_folder->path(), {ClassFolder::record(u"ivan"_s, u"chovanec"_s, u"7"_s, u"9"_s)}));
     PupilSheet second = ClassFolder::record(u"eva"_s, u"čech"_s, u"7"_s, QString());
     second.cmbAtl = {0, 0, NoChoice, NoChoice, NoChoice};

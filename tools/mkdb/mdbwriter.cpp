@@ -26,11 +26,18 @@ using namespace Qt::StringLiterals;
 namespace MdbWriter {
 namespace {
 
-using Jet4::fail;
 using Jet4::PageSize;
 constexpr qint64 MaxFileSize = 0x7FFFFFFF;
 constexpr quint32 FirstObjectId = 0x0F000100; // objects that are no tables: any Id that is no page
 constexpr int MaxCurrency = 922337203; // whole units fit comfortably below 2^63 ten-thousandths
+
+// Says why the database cannot be written, when the caller asks: false, with the reason in *error.
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
 
 // A table as it goes into the file: its definition, and its rows as they stand on the
 // data pages (main) and on the pages that took the data of moved rows.
@@ -804,8 +811,8 @@ bool writeDatabase(const Database &db, const QString &path, QString *error)
 QString cannotWrite(const QString &path)
 {
     // Only a regular file is ever replaced, and a write that fails leaves it as it was.
-    const RegularFile::State state = RegularFile::state(path);
-    if (state == RegularFile::State::NotRegular)
+    const FileFault state = RegularFile::state(path);
+    if (state == FileFault::NotRegular)
         return u"Cannot write %1: it is a folder, FIFO or device, not a regular file"_s.arg(path);
     return u"Cannot write %1: the write failed (a missing folder, no permission or a full disk); a file "
            "that was there is left as it was"_s.arg(path);
