@@ -98,10 +98,10 @@ QString sheetFileOf(const QString &programFolder, const ClassList::Pupil &pupil)
 {
     const SheetFile::PupilFile file =
         SheetFile::pupilFile(programFolder, SheetFile::fileNameFor(pupil.meno, pupil.priezvisko, pupil.rocnik));
-    if (file.state != RegularFile::State::Regular)
+    if (file.state != FileFault::None)
         return QString();
     QFile f;
-    if (RegularFile::open(f, QIODevice::ReadOnly, file.nativePath) != RegularFile::State::Regular)
+    if (RegularFile::open(f, QIODevice::ReadOnly, file.nativePath) != FileFault::None)
         return QString();
     const SheetFile::RecordHistory history = SheetFile::readHistory(f);
     const bool found = std::any_of(history.records.cbegin(), history.records.cend(), [&](const PupilSheet &r) {
@@ -114,7 +114,7 @@ QString sheetFileOf(const QString &programFolder, const ClassList::Pupil &pupil)
 // and the write refuses it without a question.
 bool listThere(const QString &programFolder, const QString &name)
 {
-    return RegularFile::state(ClassList::pathOf(programFolder, name)) == RegularFile::State::Regular;
+    return RegularFile::state(ClassList::pathOf(programFolder, name)) == FileFault::None;
 }
 
 QString contentOf(const ImportTable::Row &row)

@@ -391,21 +391,13 @@ Read fromFile(const QString &path, const Choice &choice)
     const auto failed = [&name](const QString &reason) { return Read{std::nullopt, name + u": "_s + reason}; };
     QFile file;
     file.setFileName(path);
-    switch (RegularFile::open(file, QIODevice::ReadOnly)) {
-    case RegularFile::State::Regular:
-        break;
-    case RegularFile::State::Missing:
-        return failed(LoadText(TextNo::FileMissing));
-    case RegularFile::State::NotRegular:
-        return failed(LoadText(TextNo::FileNotRegular));
-    case RegularFile::State::Unreadable:
-        return failed(LoadText(TextNo::FileUnreadable));
-    }
+    if (const FileFault fault = RegularFile::open(file, QIODevice::ReadOnly); fault != FileFault::None)
+        return failed(fileFaultReason(fault));
     if (file.size() > MaxFileBytes)
         return failed(Detail::fault(TextNo::TableTooLarge).fault);
     const QByteArray bytes = file.read(MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return failed(LoadText(TextNo::FileUnreadable));
+        return failed(fileFaultReason(FileFault::Unreadable));
     Read read = fromBytes(bytes, choice);
     if (!read.table)
         read.fault = name + u": "_s + read.fault;

@@ -1,6 +1,6 @@
 #include "reportcommand/options.h"
 
-#include "report/output.h"
+#include "platform/wholefile.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -117,8 +117,8 @@ Parsed parse(const QStringList &arguments)
         apart(u"--pupil", u"--xlsx");
     if (o.className && o.year)
         apart(u"--class", u"--year");
-    const int toStdout = int(o.csv == ReportOutput::StandardOutput) + int(o.pdf == ReportOutput::StandardOutput)
-                         + int(o.xlsx == ReportOutput::StandardOutput);
+    const int toStdout = int(o.csv == WholeFile::StandardOutput) + int(o.pdf == WholeFile::StandardOutput)
+                         + int(o.xlsx == WholeFile::StandardOutput);
     if (!o.csv && !o.pdf && !o.xlsx)
         fault(parsed, LoadText(o.pupil ? TextNo::ReportNoOutput : TextNo::ReportNoClassOutput));
     else if (toStdout > 1)

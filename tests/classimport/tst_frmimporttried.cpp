@@ -256,6 +256,7 @@ void TestFrmImportTried::fromTheClassOverview()
             window->importLists();
         });
     });
+    m_messages.clear(); // what the start said of the limit tables the folder's database lacks
     QTest::mouseClick(overview->findChild<QPushButton *>(u"cmdImportovatTriedy"_s), Qt::LeftButton);
     QVERIFY(chosen);
     QCOMPARE(shown, (QStringList{u"trieda 7.A: počet žiakov 2, z nich s hárkom 1 (nový zoznam)"_s,
