@@ -18,6 +18,8 @@
 #include "classfolder.h"
 #include "classimport/importtable.h"
 #include "classlist/classlist.h"
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
 #include "report/pdfpages.h"
 
 using namespace Qt::StringLiterals;
@@ -324,6 +326,22 @@ void TestClassReport::oneClassList()
                                           u"Eva;Čech;7;áno;áno;áno;nie;áno;2;2;eva_čech_7.txt"_s}));
     // The files of the class's year are named, as with --year 7.
     QCOMPARE(run.err.count('\n'), 8);
+
+    // No report goes over a class list, nor among them where it would pass for a damaged one.
+    const QByteArray listBefore = [&] {
+        QFile list(ClassList::pathOf(folder(), u"7.A"_s));
+        return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
+    }();
+    for (const QString &name : {u"7.A.csv"_s, u"nova.csv"_s}) {
+        const QString target = QDir(ClassList::folderOf(folder())).filePath(name);
+        const ClassFolder::Run over = ClassFolder::report({u"--folder"_s, folder(), u"--xlsx"_s, target});
+        QCOMPARE(over.status, 1);
+        QVERIFY2(over.err.contains(LoadText(TextNo::ReportOverClassList).arg(target).toUtf8()), over.err.constData());
+    }
+    QCOMPARE(ClassList::names(folder()), QStringList{u"7.A"_s});
+    QFile list(ClassList::pathOf(folder(), u"7.A"_s));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), listBefore);
 
     const ClassFolder::Run unknown = ClassFolder::report({u"--folder"_s, folder(), u"--class=9.Z"_s, u"--csv"_s, u"-"_s});
     QCOMPARE(unknown.status, 1);
