@@ -188,7 +188,12 @@ bool FrmImportTried::load(const QString &path)
 {
     m_path = path;
     m_choice = {};
-    const ImportTable::Read read = ImportTable::fromFile(path, m_choice);
+    return readFile();
+}
+
+bool FrmImportTried::readFile()
+{
+    const ImportTable::Read read = ImportTable::fromFile(m_path, m_choice);
     m_table = read.table;
     m_mapping = m_table ? ClassImport::guessMapping(*m_table) : ClassImport::Mapping{};
     showTable();
@@ -211,12 +216,7 @@ void FrmImportTried::reread()
                                : std::nullopt;
     m_choice.separator = text ? std::optional(char16_t(m_cmbOddelovac->currentData().toInt())) : std::nullopt;
     m_choice.sheet = m_cmbHarok->currentIndex();
-    const ImportTable::Read read = ImportTable::fromFile(m_path, m_choice);
-    m_table = read.table;
-    m_mapping = m_table ? ClassImport::guessMapping(*m_table) : ClassImport::Mapping{};
-    showTable();
-    if (!m_table)
-        m_lblStav->setText(read.fault);
+    readFile();
 }
 
 void FrmImportTried::showTable()

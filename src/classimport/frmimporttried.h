@@ -44,6 +44,8 @@ public:
 
 private:
     void chooseFile();
+    // Reads m_path as m_choice says, guesses its columns anew and shows it all.
+    bool readFile();
     void reread();
     void showTable();
     void fillColumnChoices();

@@ -29,25 +29,35 @@ bool isElement(const xmlNode *node, const char *name)
     return node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, BAD_CAST name) == 0;
 }
 
-// The text of a cell as a browser shows it: its text with every run of white space (line
-// breaks of the source, <br>, non-breaking spaces) as one blank.
-QString cellText(xmlNode *cell)
+// Visits first and the siblings after it in document order: a node, then its children when
+// visit says so, then its next sibling. No recursion: a page may nest deeper than a stack.
+template <typename Visit>
+void inDocumentOrder(xmlNode *first, Visit visit)
 {
-    QString text;
-    std::vector<xmlNode *> stack{cell->children}; // in document order, as rowsOf
+    std::vector<xmlNode *> stack{first};
     while (!stack.empty()) {
         xmlNode *node = stack.back();
         stack.pop_back();
         if (!node)
             continue;
         stack.push_back(node->next);
+        if (visit(node))
+            stack.push_back(node->children);
+    }
+}
+
+// The text of a cell as a browser shows it: its text with every run of white space (line
+// breaks of the source, <br>, non-breaking spaces) as one blank.
+QString cellText(xmlNode *cell)
+{
+    QString text;
+    inDocumentOrder(cell->children, [&text](xmlNode *node) {
         if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE)
             text += QString::fromUtf8(reinterpret_cast<const char *>(node->content));
         else if (isElement(node, "br"))
             text += u' ';
-        else if (node->type == XML_ELEMENT_NODE && !isElement(node, "script") && !isElement(node, "style"))
-            stack.push_back(node->children);
-    }
+        return node->type == XML_ELEMENT_NODE && !isElement(node, "script") && !isElement(node, "style");
+    });
     return text.simplified();
 }
 
@@ -67,20 +77,14 @@ int span(xmlNode *cell, const char *name, int limit)
 std::vector<xmlNode *> rowsOf(xmlNode *table)
 {
     std::vector<xmlNode *> rows;
-    // Depth first in document order: a node, then its children, then its next sibling.
-    std::vector<xmlNode *> stack{table->children};
-    while (!stack.empty()) {
-        xmlNode *node = stack.back();
-        stack.pop_back();
-        if (!node)
-            continue;
-        stack.push_back(node->next);
-        if (isElement(node, "tr"))
+    inDocumentOrder(table->children, [&rows](xmlNode *node) {
+        if (isElement(node, "tr")) {
             rows.push_back(node);
-        else if (node->type == XML_ELEMENT_NODE && !isElement(node, "table") && !isElement(node, "td")
-                 && !isElement(node, "th"))
-            stack.push_back(node->children);
-    }
+            return false;
+        }
+        return node->type == XML_ELEMENT_NODE && !isElement(node, "table") && !isElement(node, "td")
+               && !isElement(node, "th");
+    });
     return rows;
 }
 
@@ -88,18 +92,11 @@ std::vector<xmlNode *> rowsOf(xmlNode *table)
 std::vector<xmlNode *> tablesOf(xmlNode *root)
 {
     std::vector<xmlNode *> tables;
-    // Depth first in document order: a node, then its children, then its next sibling.
-    std::vector<xmlNode *> stack{root};
-    while (!stack.empty()) {
-        xmlNode *node = stack.back();
-        stack.pop_back();
-        if (!node)
-            continue;
-        stack.push_back(node->next);
+    inDocumentOrder(root, [&tables](xmlNode *node) {
         if (isElement(node, "table"))
             tables.push_back(node);
-        stack.push_back(node->children);
-    }
+        return true;
+    });
     return tables;
 }
 

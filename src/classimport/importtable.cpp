@@ -8,10 +8,9 @@
 #include <array>
 #include <cmath>
 
-#include <csv.h>
-
 #include "classimport/tablereaders.h"
 #include "platform/regularfile.h"
+#include "report/csv.h"
 #include "sheetfile/codepage.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
@@ -203,69 +202,16 @@ std::optional<Format> markupFormat(const QString &text)
     return std::nullopt;
 }
 
-// libcsv trims blanks around unquoted fields; tabs are data (or the separator).
-int isBlank(unsigned char c)
+// Reads UTF-8 text with the separator and quote, not strictly: a stray quote inside an
+// unquoted field is taken as a character. Blanks around unquoted fields go; tabs are data, or
+// the separator.
+void parseCsv(QByteArrayView utf8, char separator, char quote, const Csv::RecordReader &record)
 {
-    return c == ' ' ? 1 : 0;
-}
-
-struct CsvParse
-{
-    Detail::Cells *cells = nullptr;
-    QList<int> counts;       // the number of fields of each record, while the separator is sought
-    int line = 1;            // the line the parser stands on
-    int recordLine = 0;      // the line the current record began on
-    int column = 0;
-    bool inRecord = false;
-    bool recordHasValue = false;
-};
-
-void onCsvField(void *s, size_t len, void *data)
-{
-    auto *parse = static_cast<CsvParse *>(data);
-    if (!parse->inRecord) {
-        parse->inRecord = true;
-        parse->recordLine = parse->line;
-        parse->column = 0;
-    }
-    if (parse->cells)
-        parse->cells->set(parse->recordLine, parse->column, QString::fromUtf8(static_cast<const char *>(s), qsizetype(len)));
-    ++parse->column;
-}
-
-void onCsvRecord(int, void *data)
-{
-    auto *parse = static_cast<CsvParse *>(data);
-    if (!parse->cells && parse->inRecord)
-        parse->counts.append(parse->column);
-    parse->inRecord = false;
-}
-
-// Parses UTF-8 bytes with the separator: into cells, or only counting each record's fields.
-bool parseCsv(QByteArrayView utf8, char separator, char quote, CsvParse &parse)
-{
-    csv_parser parser;
-    if (csv_init(&parser, CSV_APPEND_NULL) != 0)
-        return false;
-    csv_set_delim(&parser, static_cast<unsigned char>(separator));
-    csv_set_quote(&parser, static_cast<unsigned char>(quote ? quote : '"'));
-    csv_set_space_func(&parser, isBlank);
-    // Fed line by line, so that every record knows the line it began on.
-    qsizetype pos = 0;
-    bool failed = false;
-    while (pos < utf8.size() && !failed) {
-        qsizetype next = utf8.indexOf('\n', pos);
-        next = next < 0 ? utf8.size() : next + 1;
-        const size_t length = size_t(next - pos);
-        failed = csv_parse(&parser, utf8.data() + pos, length, onCsvField, onCsvRecord, &parse) != length;
-        pos = next;
-        ++parse.line;
-        if (parse.cells && parse.cells->full())
-            break;
-    }
-    failed = failed || csv_fini(&parser, onCsvField, onCsvRecord, &parse) != 0;
-    csv_free(&parser);
-    return !failed;
+    Csv::ReadRules rules;
+    rules.separator = separator;
+    rules.quote = quote ? quote : '"';
+    rules.trimTabs = false;
+    Csv::read(utf8, rules, record);
 }
 
 // The separator that splits the first lines into the same number of fields, most often and
@@ -282,13 +228,13 @@ char16_t detectSeparator(QByteArrayView utf8, char quote)
     char16_t best = u';';
     std::pair<int, int> bestScore{0, 0}; // lines with the usual count, that count
     for (const char16_t separator : Separators) {
-        CsvParse parse;
-        parseCsv(head, char(separator), quote, parse);
+        // For each number of fields above one, how many lines have it.
         QMap<int, int> lines;
-        for (const int count : std::as_const(parse.counts)) {
-            if (count > 1)
-                ++lines[count];
-        }
+        parseCsv(head, char(separator), quote, [&lines](int, const QStringList &fields) {
+            if (fields.size() > 1)
+                ++lines[int(fields.size())];
+            return true;
+        });
         std::pair<int, int> score{0, 0};
         for (auto it = lines.cbegin(); it != lines.cend(); ++it)
             score = std::max(score, std::pair{it.value(), it.key()});
@@ -333,10 +279,11 @@ Read readText(const QString &text, Encoding encoding, const Choice &choice)
     quote = detectQuote(utf8, char(table.separator));
     table.quote = quote;
     Detail::Cells cells;
-    CsvParse parse;
-    parse.cells = &cells;
-    // Not strict: a stray quote inside an unquoted field is taken as a character.
-    parseCsv(utf8, char(table.separator), char(quote), parse);
+    parseCsv(utf8, char(table.separator), char(quote), [&cells](int line, const QStringList &fields) {
+        for (qsizetype c = 0; c < fields.size(); ++c)
+            cells.set(line, int(c), fields.at(c));
+        return !cells.full();
+    });
     return Detail::finished(std::move(table), cells);
 }
 

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-#include <csv.h>
-
 #include "platform/regularfile.h"
 #include "platform/wholefile.h"
 #include "report/csv.h"
@@ -34,29 +32,6 @@ struct Line
     int number = 0; // from 1
     QStringList fields;
 };
-
-struct Parse
-{
-    QList<Line> lines;
-    QStringList current;
-    int line = 1;       // the line the parser stands on
-    int recordLine = 0; // the line the current record began on
-};
-
-void onField(void *s, size_t len, void *data)
-{
-    auto *parse = static_cast<Parse *>(data);
-    if (parse->current.isEmpty())
-        parse->recordLine = parse->line;
-    parse->current.append(QString::fromUtf8(static_cast<const char *>(s), qsizetype(len)));
-}
-
-void onRecord(int, void *data)
-{
-    auto *parse = static_cast<Parse *>(data);
-    parse->lines.append({parse->recordLine, std::move(parse->current)});
-    parse->current.clear();
-}
 
 bool isYear(const QString &text)
 {
@@ -150,32 +125,20 @@ Read fromCsv(const QByteArray &bytes, const QString &name)
             return {std::nullopt, fault(0, TextNo::ClassListNotUtf8)};
     }
 
-    csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL) != 0)
-        return {std::nullopt, fault(0, TextNo::ClassListDamaged)};
-    csv_set_delim(&parser, ';');
-    Parse parse;
-    // Fed line by line, so that every record knows the line it began on.
-    qsizetype pos = 0;
-    bool failed = false;
-    while (pos < content.size() && !failed) {
-        qsizetype next = content.indexOf('\n', pos);
-        next = next < 0 ? content.size() : next + 1;
-        const size_t length = size_t(next - pos);
-        failed = csv_parse(&parser, content.data() + pos, length, onField, onRecord, &parse) != length;
-        pos = next;
-        ++parse.line;
-    }
-    failed = failed || csv_fini(&parser, onField, onRecord, &parse) != 0;
-    csv_free(&parser);
-    if (failed)
-        return {std::nullopt, fault(parse.recordLine > 0 ? parse.recordLine : parse.line, TextNo::ClassListDamaged)};
+    QList<Line> lines;
+    Csv::ReadRules rules;
+    rules.strict = true;
+    if (const std::optional<int> faultLine = Csv::read(content, rules, [&lines](int line, const QStringList &fields) {
+            lines.append({line, fields});
+            return true;
+        }))
+        return {std::nullopt, fault(*faultLine, TextNo::ClassListDamaged)};
 
-    if (parse.lines.isEmpty() || parse.lines.first().fields != Header)
+    if (lines.isEmpty() || lines.first().fields != Header)
         return {std::nullopt, fault(1, TextNo::ClassListNoHeader)};
     List list{name, {}};
-    for (qsizetype i = 1; i < parse.lines.size(); ++i) {
-        const Line &line = parse.lines.at(i);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const Line &line = lines.at(i);
         if (line.fields.size() == 1 && line.fields.first().trimmed().isEmpty())
             continue; // a blank line
         if (line.fields.size() != 3)

@@ -1,5 +1,7 @@
 #include "report/csv.h"
 
+#include <csv.h>
+
 namespace Csv {
 
 QByteArray field(const QString &value)
@@ -25,6 +27,71 @@ void Writer::addLine(const QStringList &fields)
         m_bytes += field(fields.at(i));
     }
     m_bytes += "\r\n";
+}
+
+namespace {
+
+struct Reading
+{
+    const RecordReader *record = nullptr;
+    QStringList fields;
+    int line = 1;       // the line the parser stands on
+    int recordLine = 0; // the line the current record began on
+    bool stopped = false;
+};
+
+void onField(void *s, size_t len, void *data)
+{
+    auto *reading = static_cast<Reading *>(data);
+    if (reading->fields.isEmpty())
+        reading->recordLine = reading->line;
+    reading->fields.append(QString::fromUtf8(static_cast<const char *>(s), qsizetype(len)));
+}
+
+void onRecord(int, void *data)
+{
+    auto *reading = static_cast<Reading *>(data);
+    if (!reading->stopped && !(*reading->record)(reading->recordLine, reading->fields))
+        reading->stopped = true;
+    reading->fields.clear();
+}
+
+int isBlank(unsigned char c)
+{
+    return c == ' ' ? 1 : 0;
+}
+
+} // namespace
+
+std::optional<int> read(QByteArrayView utf8, const ReadRules &rules, const RecordReader &record)
+{
+    csv_parser parser;
+    const unsigned char options = CSV_APPEND_NULL | (rules.strict ? CSV_STRICT | CSV_STRICT_FINI : 0);
+    if (csv_init(&parser, options) != 0)
+        return 0;
+    csv_set_delim(&parser, static_cast<unsigned char>(rules.separator));
+    csv_set_quote(&parser, static_cast<unsigned char>(rules.quote));
+    if (!rules.trimTabs)
+        csv_set_space_func(&parser, isBlank);
+    Reading reading;
+    reading.record = &record;
+    // Fed line by line, so that every record knows the line it began on.
+    qsizetype pos = 0;
+    bool failed = false;
+    while (pos < utf8.size() && !failed && !reading.stopped) {
+        qsizetype next = utf8.indexOf('\n', pos);
+        next = next < 0 ? utf8.size() : next + 1;
+        const size_t length = size_t(next - pos);
+        failed = csv_parse(&parser, utf8.data() + pos, length, onField, onRecord, &reading) != length;
+        pos = next;
+        ++reading.line;
+    }
+    if (!reading.stopped)
+        failed = failed || csv_fini(&parser, onField, onRecord, &reading) != 0;
+    csv_free(&parser);
+    if (failed)
+        return reading.recordLine > 0 ? reading.recordLine : reading.line;
+    return std::nullopt;
 }
 
 } // namespace Csv
