@@ -1,6 +1,7 @@
 #include "classimport/frmimporttried.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -89,6 +91,11 @@ FrmImportTried::FrmImportTried(const QString &programFolder, QWidget *parent)
     m_lstNeprevezme->setObjectName(u"lstNeprevezme"_s);
     m_lblNeprevezme->setObjectName(u"lblNeprevezme"_s);
     m_lblStav->setObjectName(u"lblStav"_s);
+    // A reason is read whole, on as many lines as it takes.
+    for (QListWidget *list : {m_lstPrevezme, m_lstNeprevezme}) {
+        list->setWordWrap(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     m_lblStav->setWordWrap(true);
     m_lblSubor->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_cmdImportovat->setObjectName(u"cmdImportovat"_s);
@@ -234,12 +241,17 @@ void FrmImportTried::showTable()
         if (text)
             formatText += u", "_s + ImportTable::quoteName(m_table->quote);
         m_lblFormat->setText(formatText);
+        // What does not apply to the file shows nothing, not what an earlier file had.
         m_cmbKodovanie->setEnabled(markup);
         if (markup)
             setCurrentData(m_cmbKodovanie, int(m_table->encoding));
+        else
+            m_cmbKodovanie->setCurrentIndex(-1);
         m_cmbOddelovac->setEnabled(text);
         if (text)
             setCurrentData(m_cmbOddelovac, int(m_table->separator));
+        else
+            m_cmbOddelovac->setCurrentIndex(-1);
         m_cmbHarok->clear();
         if (read) {
             m_cmbHarok->addItems(m_table->sheets);
@@ -382,7 +394,12 @@ void FrmImportTried::importLists()
 
 std::optional<QString> chooseImportFile(QWidget *parent)
 {
-    QFileDialog dialog(parent, LoadText(TextNo::ImportChooseFile), QString(), LoadText(TextNo::ImportFileFilter));
+    // Where a browser puts what the school's system exports, else the home folder.
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QDir::homePath();
+    // The button's caption, without its key.
+    QFileDialog dialog(parent, LoadText(TextNo::ImportChooseFile).remove(u'&'), start, LoadText(TextNo::ImportFileFilter));
     dialog.setObjectName(u"dlgImportovat"_s);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
