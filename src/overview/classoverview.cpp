@@ -279,8 +279,7 @@ QString classBookLines(const QList<PupilLine> &pupils)
 {
     QString lines;
     for (const PupilLine &pupil : pupils)
-        lines += ReportText::displayName(pupil.priezvisko) + u' ' + ReportText::displayName(pupil.meno) + u'\t'
-                 + ReportText::mark(pupil.finalMark) + u'\n';
+        lines += ReportText::classBookLine(pupil.priezvisko, pupil.meno, pupil.finalMark);
     return lines;
 }
 

@@ -37,6 +37,11 @@ QString mark(int finalMark)
     return finalMark >= 1 && finalMark <= 5 ? QString::number(finalMark) : QString();
 }
 
+QString classBookLine(const QString &priezvisko, const QString &meno, int finalMark)
+{
+    return displayName(priezvisko) + u' ' + displayName(meno) + u'\t' + mark(finalMark) + u'\n';
+}
+
 QStringList areaHeaders()
 {
     const auto area = [](int text) { return withoutColon(LoadText(text)); };

@@ -23,6 +23,10 @@ QString verdict(AreaSign sign, Wording wording = Wording::Short);
 // A final mark 1 to 5 as its digit; the empty text for 0 (no mark).
 QString mark(int finalMark);
 
+// One pupil's line for a class book, as it is pasted from the clipboard: "Priezvisko Meno", a
+// tab, the final mark (nothing for none) and a line feed; the names as displayName writes them.
+QString classBookLine(const QString &priezvisko, const QString &meno, int finalMark);
+
 // The headers of the five areas and the final mark, as the main window's frames name them
 // (without the colon of a caption): "Atletika" to "Chýbajúce úbory", "Výsledná známka".
 QStringList areaHeaders();
