@@ -22,6 +22,7 @@ QMessageBox::Icon iconOf(MsgKind kind)
     case MsgKind::Error:
         return QMessageBox::Critical;
     case MsgKind::Question:
+    case MsgKind::QuestionWithCancel:
         return QMessageBox::Question;
     case MsgKind::Plain:
         break;
@@ -58,6 +59,20 @@ MsgAnswer show(const Message &message, QWidget *parent, const QString &argument)
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+    }
+    if (message.kind == MsgKind::QuestionWithCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        // Esc and the close box leave everything as it was.
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        default:
+            return MsgAnswer::Cancel;
+        }
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
