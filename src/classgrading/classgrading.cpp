@@ -447,6 +447,17 @@ ClassList::List Table::classList(const QString &name) const
     return list;
 }
 
+QString largestYear(const QList<Overview::PupilLine> &pupils)
+{
+    std::array<int, 5> counts{};
+    for (const Overview::PupilLine &pupil : pupils) {
+        if (pupil.rocnik.size() == 1 && pupil.rocnik.at(0) >= u'5' && pupil.rocnik.at(0) <= u'9')
+            ++counts[std::size_t(pupil.rocnik.at(0).unicode() - u'5')];
+    }
+    const auto most = std::max_element(counts.cbegin(), counts.cend());
+    return QString::number(5 + (most - counts.cbegin()));
+}
+
 Table yearTable(const QString &rocnik, const QList<Overview::PupilLine> &pupils, const Evaluation::MarkLookup &lookup)
 {
     const QList<Overview::PupilLine> ofYear = Overview::ofYear(pupils, rocnik);

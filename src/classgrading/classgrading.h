@@ -173,6 +173,9 @@ private:
     QList<Row> m_rows;
 };
 
+// The year 5 to 9 of the most pupils (the lowest on a tie), "5" for none.
+QString largestYear(const QList<Overview::PupilLine> &pupils);
+
 // Every pupil of a year that the class overview found, in its order, with the heads from their
 // last records.
 Table yearTable(const QString &rocnik, const QList<Overview::PupilLine> &pupils, const Evaluation::MarkLookup &lookup);

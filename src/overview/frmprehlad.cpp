@@ -107,6 +107,8 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     lblHladat->setBuddy(m_txtHladat);
     auto *cmdVyvojZiaka = new QPushButton(LoadText(TextNo::MenuPupilProgress), this);
     cmdVyvojZiaka->setObjectName(QStringLiteral("cmdVyvojZiaka"));
+    auto *cmdHodnotenieTriedy = new QPushButton(LoadText(TextNo::MenuClassGrading), this);
+    cmdHodnotenieTriedy->setObjectName(QStringLiteral("cmdHodnotenieTriedy"));
 
     auto *tools = new QHBoxLayout;
     tools->addWidget(lblHladat);
@@ -114,6 +116,7 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     tools->addWidget(m_cmbRocnik);
     tools->addStretch();
     tools->addWidget(cmdVyvojZiaka);
+    tools->addWidget(cmdHodnotenieTriedy);
     m_export->addButtons(tools);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
@@ -141,6 +144,8 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     cmdVyvojZiaka->setEnabled(false);
     connect(m_grdPrehlad->selectionModel(), &QItemSelectionModel::currentRowChanged, cmdVyvojZiaka,
             [cmdVyvojZiaka](const QModelIndex &current) { cmdVyvojZiaka->setEnabled(current.isValid()); });
+    connect(cmdHodnotenieTriedy, &QPushButton::clicked, this,
+            [this] { emit classGradingRequested(m_cmbRocnik->currentData().toString()); });
     connect(cmdVyvojZiaka, &QPushButton::clicked, this, [this] {
         if (const std::optional<SheetFile::Header> header = headerOf(m_grdPrehlad->currentIndex()))
             emit pupilProgressRequested(*header);

@@ -48,6 +48,8 @@ signals:
     void pupilChosen(const SheetFile::Header &header);
     // The button "Vývoj žiaka" on a pupil's line: the same header.
     void pupilProgressRequested(const SheetFile::Header &header);
+    // The button "Hodnotenie triedy": the year chosen, empty for every year.
+    void classGradingRequested(const QString &year);
 
 private:
     void chooseRow(const QModelIndex &index);

@@ -30,9 +30,7 @@ void ExportButtons::addButtons(QBoxLayout *layout)
     connect(button(TextNo::OverviewSaveCsv, "cmdUlozitCsv"), &QPushButton::clicked, this, [this] {
         save(TextNo::OverviewSaveCsv, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"), &ExportButtons::exportCsv);
     });
-    connect(button(TextNo::OverviewSavePdf, "cmdUlozitPdf"), &QPushButton::clicked, this, [this] {
-        save(TextNo::OverviewSavePdf, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), &ExportButtons::exportPdf);
-    });
+    connect(button(TextNo::OverviewSavePdf, "cmdUlozitPdf"), &QPushButton::clicked, this, &ExportButtons::choosePdfFile);
     connect(button(TextNo::OverviewPrint, "cmdTlacit"), &QPushButton::clicked, this, &ExportButtons::choosePrinter);
 }
 
@@ -47,6 +45,11 @@ void ExportButtons::save(int caption, const QString &filter, const QString &suff
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     (this->*write)(dialog.selectedFiles().constFirst());
+}
+
+void ExportButtons::choosePdfFile()
+{
+    save(TextNo::OverviewSavePdf, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), &ExportButtons::exportPdf);
 }
 
 bool ExportButtons::exportCsv(const QString &path)

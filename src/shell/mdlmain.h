@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "classgrading/frmhodnotenietriedy.h"
 #include "limitsdb/clsdbaza.h"
 #include "overview/frmprehlad.h"
 #include "progress/frmvyvoj.h"
@@ -45,6 +46,7 @@ public:
     FrmLimity *frmLimity() const { return m_frmLimity; }
     FrmPrehlad *frmPrehlad() const { return m_frmPrehlad; }
     FrmVyvoj *frmVyvoj() const { return m_frmVyvoj; }
+    FrmHodnotenieTriedy *frmHodnotenieTriedy() const { return m_frmHodnotenieTriedy; }
 
 private:
     void FrmMain_Load();
@@ -58,6 +60,11 @@ private:
     void cmdClear_Click();
     void mnuLimity_Click(quint8 year);
     void mnuPrehladTriedy_Click();
+    // The class overview read anew into its window, brought up or left where it is.
+    void showOverview(bool bringUp);
+    // The window "Hodnotenie triedy" on every pupil of a year; an empty year keeps the class it
+    // shows, or the main window's year when it first opens.
+    void openClassGrading(const QString &year);
     void openPupil(const SheetFile::Header &header);
     void mnuVyvojZiaka_Click();
     // The progress of the pupil of a header, in its window.
@@ -76,5 +83,6 @@ private:
     QPointer<FrmLimity> m_frmLimity;
     QPointer<FrmPrehlad> m_frmPrehlad;
     QPointer<FrmVyvoj> m_frmVyvoj;
+    QPointer<FrmHodnotenieTriedy> m_frmHodnotenieTriedy;
     bool m_mainClosing = false;
 };
