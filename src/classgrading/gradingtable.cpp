@@ -195,10 +195,13 @@ QVariant GradingModel::headerData(int section, Qt::Orientation orientation, int 
     const bool newPupil = isNewPupil(section);
     const bool unsaved = !newPupil && m_table.needsSave(section);
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
         if (newPupil)
             return u"+"_s;
-        return unsaved ? QString::number(section + 1) + u'*' : QString::number(section + 1);
+        // The pupil stays in sight when the table is scrolled to the columns on the right.
+        const QString number = QString::number(section + 1) + (unsaved ? u"*"_s : u" "_s);
+        return u"%1 %2"_s.arg(number, ClassGrading::pupilName(m_table.row(section)));
+    }
     case Qt::ToolTipRole:
         if (newPupil)
             return LoadText(TextNo::GradingNewPupil);
