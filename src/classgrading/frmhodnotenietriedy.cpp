@@ -259,7 +259,7 @@ bool FrmHodnotenieTriedy::settleUnsavedRows(bool canCancel)
     case MsgAnswer::No:
         return true;
     default:
-        return false;
+        return !canCancel;
     }
 }
 

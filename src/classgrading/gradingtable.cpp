@@ -356,6 +356,15 @@ bool GradingDelegate::eventFilter(QObject *object, QEvent *event)
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             emit enterPressed(key->modifiers() & Qt::ShiftModifier);
             return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            // As in a spreadsheet: what typing began, an arrow ends, and moves on.
+            if (editor->inPlace() || key->modifiers() != Qt::NoModifier)
+                break;
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            emit arrowPressed(Qt::Key(key->key()));
+            return true;
         default:
             break;
         }
@@ -374,6 +383,10 @@ GradingView::GradingView(QWidget *parent)
     auto *delegate = new GradingDelegate(this);
     setItemDelegate(delegate);
     connect(delegate, &GradingDelegate::enterPressed, this, [this](bool up) { moveVertically(up ? -1 : 1); });
+    connect(delegate, &GradingDelegate::arrowPressed, this, [this](Qt::Key key) {
+        const QModelIndex next = moveCursor(key == Qt::Key_Left ? MoveLeft : MoveRight, Qt::NoModifier);
+        selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+    });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (ClassGrading::hasHead(ClassGrading::columns().at(section).kind))
             emit headChoiceRequested(section);
@@ -479,10 +492,11 @@ bool GradingView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *ev
         }
     }
     const bool opened = QTableView::edit(index, trigger, event);
-    if (opened && trigger == EditKeyPressed) {
+    if (opened && trigger != AnyKeyPressed) {
         // F2 edits in place: the cursor after what the cell holds, nothing selected.
         for (CellEditor *editor : viewport()->findChildren<CellEditor *>()) {
             if (editor->index() == index) {
+                editor->setInPlace();
                 editor->deselect();
                 editor->end(false);
             }

@@ -61,10 +61,14 @@ public:
 
     const QPersistentModelIndex &index() const { return m_index; }
     const QString &original() const { return m_original; }
+    // Opened with F2 or a double click: the arrows then move in the text, not to other cells.
+    bool inPlace() const { return m_inPlace; }
+    void setInPlace() { m_inPlace = true; }
 
 private:
     QPersistentModelIndex m_index;
     QString m_original;
+    bool m_inPlace = false;
 };
 
 class GradingDelegate final : public QStyledItemDelegate
@@ -82,6 +86,8 @@ public:
 signals:
     // Enter in an editor, after its value went into the cell: up with Shift.
     void enterPressed(bool up);
+    // Left or Right in an editor that typing opened, after its value went into the cell.
+    void arrowPressed(Qt::Key key);
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
