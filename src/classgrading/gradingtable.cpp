@@ -143,7 +143,8 @@ bool GradingModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     const int row = index.row();
     const QString text = value.toString();
-    if (isNewPupil(row)) {
+    const bool added = isNewPupil(row);
+    if (added) {
         // A name typed into the last line makes it a pupil's, and a new last line follows.
         if (text.isEmpty() || !(flags(index) & Qt::ItemIsEditable))
             return false;
@@ -151,9 +152,16 @@ bool GradingModel::setData(const QModelIndex &index, const QVariant &value, int 
         m_table.addRow(QString(), QString(), true);
         endInsertRows();
     }
+    const bool wasUnsaved = m_table.needsSave(row);
     if (!m_table.setText(row, index.column(), text))
         return false;
-    rowsChanged(row, row);
+    emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+    // The row's head says who the pupil is and whether the row is saved: told only when that
+    // changes, since the heads are measured again each time.
+    const Kind kind = kindOf(index);
+    if (added || kind == Kind::Meno || kind == Kind::Priezvisko || wasUnsaved != m_table.needsSave(row))
+        emit headerDataChanged(Qt::Vertical, row, row);
+    emit cellsChanged();
     return true;
 }
 
