@@ -121,6 +121,9 @@ FrmHodnotenieTriedy::FrmHodnotenieTriedy(const QString &programFolder, const Eva
     m_grdTrieda->setCornerButtonEnabled(false);
     resize(1240, 700);
 
+    // From the choice of class straight into its table.
+    setTabOrder(m_cmbTrieda, m_grdTrieda);
+
     connect(m_cmbTrieda, &QComboBox::activated, this, &FrmHodnotenieTriedy::chooseClass);
     connect(m_grdTrieda, &GradingWindow::GradingView::headChoiceRequested, this, &FrmHodnotenieTriedy::chooseHead);
     connect(m_grdTrieda, &GradingWindow::GradingView::keyRefused, this, [this](int text) { say(LoadText(text)); });
@@ -128,6 +131,15 @@ FrmHodnotenieTriedy::FrmHodnotenieTriedy(const QString &programFolder, const Eva
         say(LoadText(TextNo::GradingPasted).arg(result.pasted).arg(result.refused));
     });
     connect(m_model, &GradingWindow::GradingModel::cellsChanged, this, &FrmHodnotenieTriedy::cellsChanged);
+    // A head chosen anew may need another width.
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        if (orientation != Qt::Horizontal)
+            return;
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            if (ClassGrading::hasHead(ClassGrading::columns().at(c).kind))
+                sizeColumn(c);
+        }
+    });
     connect(cmdUlozit, &QPushButton::clicked, this, &FrmHodnotenieTriedy::save);
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &FrmHodnotenieTriedy::save);
     connect(cmdOdobrat, &QPushButton::clicked, this, &FrmHodnotenieTriedy::removeCurrentRow);
@@ -192,30 +204,31 @@ void FrmHodnotenieTriedy::showTable(const ClassGrading::Table &table, const QStr
     setWindowTitle(u"%1 – %2"_s.arg(LoadText(TextNo::GradingCaption), className()));
     m_stb->clearMessage();
 
-    const QFontMetrics metrics = m_grdTrieda->fontMetrics();
-    const int markWidth = metrics.horizontalAdvance(LoadText(163)) + 16;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        switch (ClassGrading::columns().at(c).kind) {
-        case Kind::Meno:
-        case Kind::Priezvisko:
-            m_grdTrieda->resizeColumnToContents(c);
-            m_grdTrieda->setColumnWidth(c, std::clamp(m_grdTrieda->columnWidth(c), metrics.averageCharWidth() * 12,
-                                                      metrics.averageCharWidth() * 22));
-            break;
-        case Kind::Performance:
-        case Kind::AthleticsMark:
-        case Kind::Theory:
-            m_grdTrieda->setColumnWidth(c, markWidth);
-            break;
-        default:
-            m_grdTrieda->setColumnWidth(c, markWidth + metrics.averageCharWidth() * 3);
-            break;
-        }
-    }
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        sizeColumn(c);
     // Ready for the first performance of the first pupil, or for the name of a first one.
     const int start = table.rowCount() > 0 ? ClassGrading::columnOf(Kind::Performance) : 0;
     m_grdTrieda->setCurrentIndex(m_model->index(0, start));
     m_grdTrieda->setFocus();
+}
+
+void FrmHodnotenieTriedy::sizeColumn(int column)
+{
+    // The names as long as they are, within bounds; every other column as narrow as a mark and
+    // the longest word of its head allow, the head wrapped onto its lines.
+    const QFontMetrics metrics = m_grdTrieda->fontMetrics();
+    const int chars = metrics.averageCharWidth();
+    const Kind kind = ClassGrading::columns().at(column).kind;
+    if (kind == Kind::Meno || kind == Kind::Priezvisko) {
+        m_grdTrieda->resizeColumnToContents(column);
+        m_grdTrieda->setColumnWidth(column, std::clamp(m_grdTrieda->columnWidth(column), chars * 10, chars * 20));
+        return;
+    }
+    int width = metrics.horizontalAdvance(LoadText(163));
+    const QString head = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (const QString &word : head.split(u' ', Qt::SkipEmptyParts))
+        width = std::max(width, metrics.horizontalAdvance(word));
+    m_grdTrieda->setColumnWidth(column, width + 2 * chars);
 }
 
 void FrmHodnotenieTriedy::fillClassChoice()

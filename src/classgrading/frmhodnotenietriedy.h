@@ -69,6 +69,7 @@ private:
     bool settleUnsavedRows(bool canCancel);
     // The table of a class in place of what the window showed; listName empty for a whole year.
     void showTable(const ClassGrading::Table &table, const QString &listName);
+    void sizeColumn(int column);
     void fillClassChoice();
     void chooseClass(int choice);
     void chooseHead(int column);

@@ -249,6 +249,12 @@ void MdlMain::openClassGrading(const QString &year)
         const bool ofTable = headerYear.size() == 1 && headerYear.at(0) >= u'5' && headerYear.at(0) <= u'9';
         m_frmHodnotenieTriedy->openYear(ofTable ? headerYear : QString());
     }
+    if (created) {
+        // As wide as the screen lets it be, with room for the window's frame.
+        if (const QScreen *screen = m_frmMain->screen())
+            m_frmHodnotenieTriedy->resize(
+                m_frmHodnotenieTriedy->size().boundedTo(screen->availableGeometry().size() - QSize(40, 80)));
+    }
     m_frmHodnotenieTriedy->show();
     if (created)
         centreOnScreen(*m_frmHodnotenieTriedy);
