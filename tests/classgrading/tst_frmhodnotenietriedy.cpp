@@ -100,6 +100,7 @@ private slots:
     void pasteAndCopy();
     void athleticsFaultsInCells();
     void refusedRowsAndSummary();
+    void rowTakenOut();
     void questionOnClosing_data();
     void questionOnClosing();
     void programEndAsks();
@@ -516,6 +517,35 @@ void TestFrmHodnotenieTriedy::refusedRowsAndSummary()
     QCOMPARE(shared.mid(sharedBefore.size()), SheetFile::encodeRecord(window->table().record(0)).bytes);
     QVERIFY(QFileInfo(path(u"oto_zeman_7.txt"_s)).isDir());
     QVERIFY(QDir(path(u"oto_zeman_7.txt"_s)).isEmpty());
+}
+
+void TestFrmHodnotenieTriedy::rowTakenOut()
+{
+    FrmHodnotenieTriedy *window = openGrading();
+    QVERIFY(window);
+    const QByteArray before = fileBytes(path(u"eva_čech_7.txt"_s));
+    auto *remove = window->findChild<QPushButton *>(u"cmdOdobrat"_s);
+    // A row with nothing typed goes at once; one with unsaved values only when the teacher says so.
+    go(0, col(Kind::Theory));
+    remove->click();
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(cell(0, col(Kind::Meno)), u"Eva"_s);
+    type(u"1"_s);
+    press(Qt::Key_Return);
+    go(0, col(Kind::Theory));
+    m_answer = MsgAnswer::No;
+    remove->click();
+    QCOMPARE(m_messages.constFirst().text, 330);
+    QCOMPARE(cell(0, col(Kind::Meno)), u"Eva"_s);
+    m_answer = MsgAnswer::Yes;
+    remove->click();
+    QCOMPARE(cell(0, col(Kind::Meno)), u"Ivan"_s);
+    QCOMPARE(view()->model()->rowCount(), 2);
+    QCOMPARE(view()->currentIndex(), view()->model()->index(0, col(Kind::Theory)));
+    // The pupil's file is as it was, and the pupil is there again when the class is opened anew.
+    QCOMPARE(fileBytes(path(u"eva_čech_7.txt"_s)), before);
+    QVERIFY(window->openYear(u"7"_s));
+    QCOMPARE(view()->model()->rowCount(), 4);
 }
 
 void TestFrmHodnotenieTriedy::questionOnClosing_data()
