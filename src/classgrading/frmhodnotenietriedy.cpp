@@ -16,9 +16,11 @@
 
 #include "classgrading/gradingtable.h"
 #include "report/exportbuttons.h"
+#include "schoolinfo/schoolinfo.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 #include "ui/messageboxes.h"
+#include "ui/windowplacement.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,12 +56,14 @@ FrmHodnotenieTriedy::FrmHodnotenieTriedy(const QString &programFolder, const Eva
                                         [this] { return GradingPdf::tablePdf(content()); },
                                         [this](QPagedPaintDevice &device) {
                                             return GradingPdf::printTable(device, content());
-                                        }}))
+                                        },
+                                        [this] { return GradingPdf::tableFileStem(className()); }}))
     , m_form(new ExportButtons(this, {[this] { return GradingPdf::tableCsv(table()); },
                                       [this] { return GradingPdf::formPdf(content()); },
                                       [this](QPagedPaintDevice &device) {
                                           return GradingPdf::printForm(device, content());
-                                      }}))
+                                      },
+                                      [this] { return GradingPdf::formFileStem(className()); }}))
 {
     setObjectName(u"FrmHodnotenieTriedy"_s);
     setWindowTitle(LoadText(TextNo::GradingCaption));
@@ -73,6 +77,8 @@ FrmHodnotenieTriedy::FrmHodnotenieTriedy(const QString &programFolder, const Eva
     m_stb->setObjectName(u"Stb"_s);
     m_stb->setSizeGripEnabled(false);
     m_form->setObjectName(u"formButtons"_s);
+    m_export->setFolder(programFolder);
+    m_form->setFolder(programFolder);
 
     auto *lblTrieda = new QLabel(LoadText(TextNo::GradingClass), this);
     lblTrieda->setBuddy(m_cmbTrieda);
@@ -120,6 +126,7 @@ FrmHodnotenieTriedy::FrmHodnotenieTriedy(const QString &programFolder, const Eva
     m_grdTrieda->setIconSize(QSize(metrics.height() + 2, metrics.height() + 2));
     m_grdTrieda->setCornerButtonEnabled(false);
     resize(1240, 700);
+    WindowPlacement::placeOnFirstShow(*this);
 
     // From the choice of class straight into its table.
     setTabOrder(m_cmbTrieda, m_grdTrieda);
@@ -387,7 +394,7 @@ void FrmHodnotenieTriedy::say(const QString &text)
 
 GradingPdf::Content FrmHodnotenieTriedy::content() const
 {
-    return {table(), className(), QDir(m_programFolder).dirName(), QDate::currentDate()};
+    return {table(), className(), SchoolInfo::load(m_programFolder), QDate::currentDate()};
 }
 
 void FrmHodnotenieTriedy::closeWithProgram()

@@ -4,6 +4,7 @@
 
 #include "report/csv.h"
 #include "report/pdfpages.h"
+#include "report/pupilnames.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -157,7 +158,7 @@ PdfPages::LayOut layOut(const Sheet &sheet)
 
 PdfPages::Frame frameOf(const Content &content, int title)
 {
-    return {LoadText(title), content.folderName, content.date, QPageLayout::Landscape};
+    return {LoadText(title), content.issuer, content.date, QPageLayout::Landscape};
 }
 
 } // namespace
@@ -195,6 +196,16 @@ QByteArray tableCsv(const ClassGrading::Table &table)
     for (const QStringList &line : tableLines(table))
         csv.addLine(line);
     return csv.bytes();
+}
+
+QString tableFileStem(const QString &className)
+{
+    return LoadText(TextNo::GradingTableStem) + u'_' + ReportText::fileNamePart({className});
+}
+
+QString formFileStem(const QString &className)
+{
+    return LoadText(TextNo::GradingFormStem) + u'_' + ReportText::fileNamePart({className});
 }
 
 QByteArray formPdf(const Content &content)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "classgrading/classgrading.h"
+#include "report/pdfpages.h"
 
 class QPagedPaintDevice;
 
@@ -21,7 +22,7 @@ struct Content
 {
     ClassGrading::Table table;
     QString className;  // "7.A", or the year's "7. ročník – všetci žiaci"
-    QString folderName;
+    PdfPages::Issuer issuer;
     QDate date;
 };
 
@@ -37,5 +38,9 @@ bool printTable(QPagedPaintDevice &device, const Content &content);
 QStringList tableHeaders(const ClassGrading::Table &table);
 QList<QStringList> tableLines(const ClassGrading::Table &table);
 QByteArray tableCsv(const ClassGrading::Table &table);
+
+// The names the save dialogs suggest, without their suffix: "hodnotenie_7.a", "harok_7.a".
+QString tableFileStem(const QString &className);
+QString formFileStem(const QString &className);
 
 } // namespace GradingPdf

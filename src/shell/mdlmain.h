@@ -11,6 +11,7 @@
 #include "limitsdb/clsdbaza.h"
 #include "overview/frmprehlad.h"
 #include "progress/frmvyvoj.h"
+#include "schoolinfo/frmudajeskoly.h"
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
 #include "sheetfile/frmread.h"
@@ -47,6 +48,7 @@ public:
     FrmPrehlad *frmPrehlad() const { return m_frmPrehlad; }
     FrmVyvoj *frmVyvoj() const { return m_frmVyvoj; }
     FrmHodnotenieTriedy *frmHodnotenieTriedy() const { return m_frmHodnotenieTriedy; }
+    FrmUdajeSkoly *frmUdajeSkoly() const { return m_frmUdajeSkoly; }
 
 private:
     void FrmMain_Load();
@@ -60,20 +62,28 @@ private:
     void cmdClear_Click();
     void mnuLimity_Click(quint8 year);
     void mnuPrehladTriedy_Click();
-    // The class overview read anew into its window, brought up or left where it is.
-    void showOverview(bool bringUp);
     // The window "Hodnotenie triedy" on every pupil of a year; an empty year keeps the class it
     // shows, or the main window's year when it first opens.
     void openClassGrading(const QString &year);
+    // The class of the program folder read again into the overview while it is open.
+    void reloadClassOverview();
+    // Reads the class and shows it in the overview; false when the reading was cancelled.
+    bool showClassOverview();
     void openPupil(const SheetFile::Header &header);
     void mnuVyvojZiaka_Click();
     // The progress of the pupil of a header, in its window.
     void openProgress(const PupilProgress::Pupil &pupil);
     // One record of a pupil read into the main window, as the Read command reads the last.
     void openRecord(const PupilProgress::Pupil &pupil, int record);
-    // The Read command's read after its header is chosen: into the main window, evaluated.
-    void readIntoMainWindow(const std::function<void(PupilSheet &, const SheetFile::Evaluate &)> &read);
+    // A read into the sheet, reporting through the messages and evaluating what it loaded.
+    using ReadIntoSheet = std::function<void(PupilSheet &, const MessageSink &, const SheetFile::Evaluate &)>;
+    // The Read command's read after its header is chosen, and every other opening of a pupil or
+    // of one record: into the main window, evaluated.
+    void readIntoMainWindow(const ReadIntoSheet &read);
+    // Message boxes over the main window, each shown once the window shows sheet as it is then.
+    MessageSink showingFirst(const PupilSheet &sheet);
     void cmdEnd_Click();
+    void mnuUdajeSkoly_Click();
     void mnuOPrograme_Click();
 
     const QString m_programFolder;
@@ -84,5 +94,9 @@ private:
     QPointer<FrmPrehlad> m_frmPrehlad;
     QPointer<FrmVyvoj> m_frmVyvoj;
     QPointer<FrmHodnotenieTriedy> m_frmHodnotenieTriedy;
+    QPointer<FrmUdajeSkoly> m_frmUdajeSkoly;
+    // While the class is being read, a request to read it again waits until it is done.
+    bool m_readingClass = false;
+    bool m_classReloadPending = false;
     bool m_mainClosing = false;
 };

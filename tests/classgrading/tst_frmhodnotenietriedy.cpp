@@ -144,7 +144,7 @@ void TestFrmHodnotenieTriedy::init()
         return question ? m_answer : MsgAnswer::Ok;
     });
     m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->write(ClassFolder::tables()));
+    QVERIFY(m_folder->write(MdbWriter::withEveryLimitTable(ClassFolder::tables())));
     const QString f = m_folder->path();
     // Three pupils of year 7 who ran 60m last term, one of year 6.
     QVERIFY(ClassFolder::save(f, {record(u"ivan"_s, u"chovanec"_s, u"7"_s, u"11"_s)}));
@@ -738,7 +738,7 @@ void TestFrmHodnotenieTriedy::openedFromOverview()
     FrmPrehlad *overview = m_session->frmPrehlad();
     QVERIFY(overview && QTest::qWaitForWindowExposed(overview));
     auto *year = overview->findChild<QComboBox *>(u"cmbRocnik"_s);
-    year->setCurrentIndex(year->findText(u"6"_s));
+    year->setCurrentIndex(year->findData(u"6"_s));
     QVERIFY(activate(overview));
     auto *button = overview->findChild<QPushButton *>(u"cmdHodnotenieTriedy"_s);
     button->setFocus();
