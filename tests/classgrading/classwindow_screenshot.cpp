@@ -62,7 +62,8 @@ int main(int argc, char **argv)
         return 1;
     session.frmMain()->findChild<QAction *>(u"mnuHodnotenieTriedy"_s)->trigger();
     FrmHodnotenieTriedy *window = session.frmHodnotenieTriedy();
-    if (!window || !window->openList(u"7.A"_s))
+    // Placed on the screen first: the picture's size is set after.
+    if (!window || !window->openList(u"7.A"_s) || !QTest::qWaitForWindowExposed(window))
         return 1;
     // Wide enough for every column, the verdicts and final marks too.
     const auto *view = window->findChild<GradingWindow::GradingView *>(u"grdTrieda"_s);
