@@ -177,6 +177,12 @@ bool FrmHodnotenieTriedy::openYear(const QString &rocnik)
     if (!settleUnsavedRows(true))
         return false;
     const QList<Overview::PupilLine> pupils = folderPupils();
+    // A folder of no pupils yet, but with class lists: the first class is the one to grade.
+    if (rocnik.isEmpty() && pupils.isEmpty()) {
+        const QStringList lists = ClassList::names(m_programFolder);
+        if (!lists.isEmpty() && openList(lists.constFirst()))
+            return true;
+    }
     const QString year = rocnik.isEmpty() ? ClassGrading::largestYear(pupils) : rocnik;
     showTable(ClassGrading::yearTable(year, pupils, Evaluation::cachedLookup(m_lookup)), QString());
     return true;

@@ -34,7 +34,8 @@ public:
     ~FrmHodnotenieTriedy() override;
 
     // Shows every pupil of the year ("5" to "9") that the program folder holds (an empty year:
-    // the year of the most pupils), or the class list of that name; false (and the table as it was) when the teacher keeps the unsaved rows
+    // the year of the most pupils, or the first class list while the folder holds no pupil), or
+    // the class list of that name; false (and the table as it was) when the teacher keeps the unsaved rows
     // shown or the list cannot be read (said in a message box).
     bool openYear(const QString &rocnik);
     bool openList(const QString &name);

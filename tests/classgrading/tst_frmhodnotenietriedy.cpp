@@ -108,6 +108,7 @@ private slots:
     void formAndTableOnPaper();
     void accessibleCells();
     void openedFromOverview();
+    void firstClassListOfAFolderWithoutPupils();
 
 private:
     FrmHodnotenieTriedy *openGrading();
@@ -758,6 +759,20 @@ void TestFrmHodnotenieTriedy::openedFromOverview()
     QCOMPARE(m_messages.constFirst().text, 323);
     QCOMPARE(lines->rowCount(), 1);
     QCOMPARE(lines->index(0, 8).data().toString(), u"5"_s);
+}
+
+void TestFrmHodnotenieTriedy::firstClassListOfAFolderWithoutPupils()
+{
+    // As the demo folder starts: no sheet file yet, a class list.
+    for (const QString &name : QDir(m_folder->path()).entryList({u"*.txt"_s}, QDir::Files))
+        QVERIFY(QFile::remove(path(name)));
+    const ClassList::List list{u"8.B"_s, {{u"Zuzana"_s, u"Horváthová"_s, u"8"_s}}};
+    QVERIFY(ClassList::write(m_folder->path(), list));
+    FrmHodnotenieTriedy *window = openGrading();
+    QVERIFY(window);
+    QCOMPARE(window->className(), u"8.B"_s);
+    QCOMPARE(cell(0, col(Kind::Priezvisko)), u"Horváthová"_s);
+    QCOMPARE(window->table().rocnik(), u"8"_s);
 }
 
 QTEST_MAIN(TestFrmHodnotenieTriedy)
