@@ -552,7 +552,10 @@ QString accessibleText(const Table &table, int row, int column)
     return u"%1, %2: %3"_s.arg(pupilName(table.row(row)), columnName(table, column), value);
 }
 
-QString toolTip(const Table &table, int row, int column)
+namespace {
+
+// What the evaluation or Save found wrong with a cell, in Slovak; empty for nothing.
+QString faultOf(const Table &table, int row, int column)
 {
     const Row &r = table.row(row);
     const Column c = columns().at(column);
@@ -562,37 +565,37 @@ QString toolTip(const Table &table, int row, int column)
         return r.refusal ? LoadText(r.refusal->text) : QString();
     case Kind::Performance:
         return r.evaluation && r.evaluation->athleticsErrorRow == c.index ? LoadText(TextNo::AthleticsWrong)
-                                                                           : LoadText(141);
+                                                                           : QString();
     case Kind::AthleticsMark:
         return table.text(row, column) == u"0" ? LoadText(TextNo::GradingNoLimitRow) : QString();
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QString toolTip(const Table &table, int row, int column)
+{
+    if (const QString fault = faultOf(table, row, column); !fault.isEmpty())
+        return fault;
+    switch (columns().at(column).kind) {
+    case Kind::Performance:
+        return LoadText(141);
     case Kind::GymMark:
     case Kind::SportMark:
     case Kind::Theory:
         return LoadText(TextNo::GradingMarkOnly);
     case Kind::Kit:
         return LoadText(TextNo::GradingKitOnly);
-    case Kind::Verdict:
-    case Kind::FinalMark:
-        break;
+    default:
+        return QString();
     }
-    return QString();
 }
 
 bool isFaulty(const Table &table, int row, int column)
 {
-    const Row &r = table.row(row);
-    const Column c = columns().at(column);
-    switch (c.kind) {
-    case Kind::Meno:
-    case Kind::Priezvisko:
-        return r.refusal.has_value();
-    case Kind::Performance:
-        return r.evaluation && r.evaluation->athleticsErrorRow == c.index;
-    case Kind::AthleticsMark:
-        return table.text(row, column) == u"0";
-    default:
-        return false;
-    }
+    return !faultOf(table, row, column).isEmpty();
 }
 
 QStringList problems(const Table &table)

@@ -427,7 +427,8 @@ void TestClassGrading::classListOfRows()
     table.addRow(u"Ján"_s, u"Cibuľa"_s, false);
     table.addRow(u"Mária"_s, u"Ďurčeková-Nová"_s, true);
     const ClassList::List list = table.classList(u"6.B"_s);
-    QCOMPARE(list, (ClassList::List{u"6.B"_s, {{u"Ján"_s, u"Cibuľa"_s, u"6"_s}, {u"Mária"_s, u"Ďurčeková-Nová"_s, u"6"_s}}}));
+    QCOMPARE(list, (ClassList::List{u"6.B"_s,
+                                    {{u"Ján"_s, u"Cibuľa"_s, u"6"_s}, {u"Mária"_s, u"Ďurčeková-Nová"_s, u"6"_s}}}));
 
     // Read back as a table: the list's order, its names as written, nobody's names changeable.
     Overview::PupilLine last;
