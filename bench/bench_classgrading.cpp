@@ -83,7 +83,7 @@ public:
     Evaluation::MarkLookup lookup()
     {
         return [this](const QString &title, const QString &year, double performance) {
-            return LimitsDb::LookupMark(m_db->Conn, title, year, performance, m_lastSql);
+            return LimitsDb::LookupMark(m_db->Conn, title, year, performance, m_lastSql).toOptional();
         };
     }
 
