@@ -19,6 +19,7 @@
 #include "schoolinfo/schoolinfo.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
+#include "ui/accessiblecontrols.h"
 #include "ui/messageboxes.h"
 #include "ui/windowplacement.h"
 
@@ -82,6 +83,7 @@ FrmHodnotenieTriedy::FrmHodnotenieTriedy(const QString &programFolder, const Eva
 
     auto *lblTrieda = new QLabel(LoadText(TextNo::GradingClass), this);
     lblTrieda->setBuddy(m_cmbTrieda);
+    AccessibleControls::labelList(*m_cmbTrieda, withoutColon(withoutAccessKey(LoadText(TextNo::GradingClass))));
     const auto button = [this](int text, const QString &name) {
         auto *pushButton = new QPushButton(LoadText(text), this);
         pushButton->setObjectName(name);
@@ -262,6 +264,7 @@ void FrmHodnotenieTriedy::fillClassChoice()
     const int shown = m_shownList.isEmpty() ? m_cmbTrieda->findData(table().rocnik(), YearRole)
                                             : m_cmbTrieda->findData(m_shownList, ListRole);
     m_cmbTrieda->setCurrentIndex(shown);
+    AccessibleControls::markList(*m_cmbTrieda); // chosen with its signals blocked
 }
 
 void FrmHodnotenieTriedy::chooseClass(int choice)

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -97,6 +98,7 @@ private slots:
     void moves_data();
     void moves();
     void editKeys();
+    void headsByKeys();
     void pasteAndCopy();
     void athleticsFaultsInCells();
     void refusedRowsAndSummary();
@@ -410,6 +412,40 @@ void TestFrmHodnotenieTriedy::editKeys()
     QVERIFY(m_messages.isEmpty());
 }
 
+void TestFrmHodnotenieTriedy::headsByKeys()
+{
+    FrmHodnotenieTriedy *window = openGrading();
+    QVERIFY(window);
+    const QAbstractItemModel *model = view()->model();
+    go(0, col(Kind::Performance, 1));
+    type(u"9"_s);
+    press(Qt::Key_Return);
+    QCOMPARE(cell(0, col(Kind::AthleticsMark, 1)), u"1"_s);
+    // Alt+Down on a mark of the column, or F4: the list of the column's head, its entry chosen.
+    const auto choose = [this](QKeyCombination opening, const QList<Qt::Key> &keys) {
+        press(opening);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (const Qt::Key key : keys)
+            QTest::keyClick(menu, key);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    };
+    go(1, col(Kind::AthleticsMark, 1));
+    choose(QKeyCombination(Qt::AltModifier, Qt::Key_Down), {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    QCOMPARE(model->headerData(col(Kind::Performance, 1), Qt::Horizontal).toString(), u"1000m"_s);
+    QCOMPARE(window->table().record(0).cmbAtl[1], 2);
+    QCOMPARE(cell(0, col(Kind::AthleticsMark, 1)), u"0"_s); // no 1000m in this limit table
+    QVERIFY(window->table().needsSave(0));
+    // Esc leaves the head as it was; so does a column without one.
+    go(0, col(Kind::GymMark, 3));
+    choose(QKeyCombination(Qt::NoModifier, Qt::Key_F4), {Qt::Key_Down, Qt::Key_Escape});
+    QCOMPARE(model->headerData(col(Kind::GymMark, 3), Qt::Horizontal).toString(), u"Stojka na hlave"_s);
+    go(0, col(Kind::Theory));
+    press(Qt::Key_F4);
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(view()->currentIndex(), model->index(0, col(Kind::Theory)));
+}
+
 void TestFrmHodnotenieTriedy::pasteAndCopy()
 {
     QVERIFY(openGrading());
@@ -648,7 +684,9 @@ void TestFrmHodnotenieTriedy::classLists()
     QVERIFY(ClassFolder::writeFile(path(u"triedy/7.C.csv"_s), "\xEF\xBB\xBFMeno;Priezvisko\r\nEva;Čech\r\n"));
     // The open dialog and the overview list the folder's own files: triedy/ is never one of them.
     QVERIFY(!SheetFile::listedFileNames(m_folder->path()).contains(u"triedy"_s, Qt::CaseInsensitive));
-    for (const Overview::FileProblem &problem : Overview::readClass(m_folder->path(), {})->problems)
+    const std::optional<Overview::ClassOverview> overview = Overview::readClass(m_folder->path(), {});
+    QVERIFY(overview);
+    for (const Overview::FileProblem &problem : overview->problems)
         QVERIFY2(!problem.fileName.contains(u"triedy"_s), qPrintable(problem.fileName));
 
     window->openYear(u"7"_s); // the choice is read anew
