@@ -16,6 +16,8 @@ packages=(
     poppler-utils
     # What the package depends on at run time, and the checks of the package and its files.
     qt6-wayland desktop-file-utils appstream groff-base
+    # CPack's Debian packages: it asks file(1) which files are programs; Debian's own checks.
+    file lintian
 )
 # The writer's tests read its files back with an npm package; Debian's node only if none is there.
 if ! command -v npm >/dev/null 2>&1; then
