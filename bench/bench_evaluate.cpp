@@ -48,7 +48,8 @@ void BM_EvaluateDemoDatabase(benchmark::State &state)
     bool failed = false;
     const Evaluation::MarkLookup lookup = [&](const QString &title, const QString &year, double performance) {
         ++lookups;
-        const std::optional<quint8> mark = LimitsDb::LookupMark(db.Conn, title, year, performance, lastSql);
+        const std::optional<quint8> mark =
+            LimitsDb::LookupMark(db.Conn, title, year, performance, lastSql).toOptional();
         failed = failed || !mark;
         return mark;
     };
@@ -74,7 +75,7 @@ void lookUp(benchmark::State &state, ClsDBaza &db, const QString &year, double p
     QString lastSql;
     std::optional<quint8> mark;
     for (auto _ : state) {
-        mark = LimitsDb::LookupMark(db.Conn, title, year, performance, lastSql);
+        mark = LimitsDb::LookupMark(db.Conn, title, year, performance, lastSql).toOptional();
         benchmark::DoNotOptimize(mark);
     }
     if (mark != expected)

@@ -77,7 +77,7 @@ bool readClass(benchmark::State &state, const QString &folder, Overview::ClassOv
     }
     QString lastSql;
     const Evaluation::MarkLookup lookup = [&](const QString &title, const QString &year, double performance) {
-        return LimitsDb::LookupMark(db.Conn, title, year, performance, lastSql);
+        return LimitsDb::LookupMark(db.Conn, title, year, performance, lastSql).toOptional();
     };
     overview = *Overview::readClass(folder, lookup);
     return true;
@@ -123,7 +123,7 @@ void BM_ClassWindow(benchmark::State &state)
         if (!readClass(state, folder, overview))
             return;
         FrmPrehlad window;
-        window.showClass(overview, QDir(folder).dirName());
+        window.showClass(overview, folder);
         window.show();
         window.repaint();
     }

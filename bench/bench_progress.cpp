@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "limitsdb/clsdbaza.h"
@@ -51,7 +52,7 @@ struct Database
     Evaluation::MarkLookup lookup()
     {
         return [this](const QString &title, const QString &year, double performance) {
-            return LimitsDb::LookupMark(db.Conn, title, year, performance, lastSql);
+            return LimitsDb::LookupMark(db.Conn, title, year, performance, lastSql).toOptional();
         };
     }
     ClsDBaza db;
@@ -96,7 +97,7 @@ void BM_ProgressWindow10000(benchmark::State &state)
         const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(database.db.Conn, Pupil.rocnik,
                                                                                  database.lastSql);
         FrmVyvoj window;
-        window.showProgress(progress, ProgressCharts::progressCharts(progress, limits));
+        window.showProgress(progress, ProgressCharts::progressCharts(progress, limits), QFileInfo(file.path).path());
         window.show();
         QApplication::processEvents();
         window.repaint();

@@ -1,6 +1,7 @@
 // The sheet file: reading a pupil's file of 1,000 to 100,000 records to its last matching
 // record, against decoding the same bytes from Windows-1250 with iconv; one save (the
-// record appended and flushed) against a plain append of the same bytes.
+// record appended and flushed) against the very system calls a save makes, issued bare with
+// the record ready, and against a plain append of the same bytes.
 #include "benchmain.h"
 #include "benchsheets.h"
 
@@ -17,6 +18,8 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "sheetfile/sheetcommands.h"
@@ -132,8 +135,46 @@ void BM_PlainAppend(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_PlainAppend)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMicrosecond);
+// What one save to an existing file asks of the system, in its order: a look at the name,
+// the open for appending, the lock, a look at the descriptor, the one write, the unlock and
+// the close. What a save costs beyond these is the program's own.
+void BM_SaveSystemCalls(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QByteArray record = SheetFile::encodeRecord(Bench::pupilSheet(1)).bytes;
+    const QByteArray path = QFile::encodeName(folder.filePath(kFileName));
+    const int made = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    ::close(made);
+    for (auto _ : state) {
+        struct stat info {};
+        ::stat(path.constData(), &info);
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            state.SkipWithError("the file could not be opened");
+            break;
+        }
+        ::flock(fd, LOCK_EX);
+        ::fstat(fd, &info);
+        benchmark::DoNotOptimize(::write(fd, record.constData(), std::size_t(record.size())));
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+    }
+}
+
+// A save takes microseconds, so that a moment's load elsewhere can swing one repetition:
+// twelve short ones each, whatever --benchmark_repetitions says, interleaved with those of
+// the anchors.
+#define SAVE_BENCHMARK(name) BENCHMARK(name)->MinTime(0.05)->Repetitions(12)->Unit(benchmark::kMicrosecond)
+SAVE_BENCHMARK(BM_PlainAppend);
+SAVE_BENCHMARK(BM_SaveSystemCalls);
+SAVE_BENCHMARK(BM_SaveSheet);
+
+const bool interleaved = Bench::interleaveRepetitions();
+
+std::string save(const char *name)
+{
+    return std::string(name) + "/min_time:0.050/repeats:12";
+}
 
 const bool figures =
     Bench::addFigure(Bench::against("read 1,000 records", "BM_ReadSheetFile/1000", "BM_IconvDecodeSheetFile/1000", 3))
@@ -144,6 +185,10 @@ const bool figures =
     && Bench::addFigure(Bench::perUnitOf(Bench::against("read per record, 100,000 vs 1,000 (linear)",
                                                         "BM_ReadSheetFile/100000", "BM_ReadSheetFile/1000", 1.5),
                                          "records"))
-    && Bench::addFigure(Bench::against("one save, appended and flushed", "BM_SaveSheet", "BM_PlainAppend", 2));
+    // The lock and the two looks that keep a save safe are the system's cost, not the
+    // program's: against the plain append this is a figure only.
+    && Bench::addFigure(Bench::against("one save, appended and flushed", save("BM_SaveSheet"), save("BM_PlainAppend")))
+    && Bench::addFigure(Bench::against("one save, vs the same system calls", save("BM_SaveSheet"),
+                                       save("BM_SaveSystemCalls"), 1.3));
 
 } // namespace

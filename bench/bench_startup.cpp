@@ -1,11 +1,14 @@
-// Start-up of the program until its login window is shown, against two anchors: a bare Qt
-// Widgets program that shows one empty window, and one that shows a window with one label
-// of Slovak text in the program's font (so it loads a font as every real window does).
-// All run as child processes, on the offscreen platform and, when scripts/bench.sh found
-// Xvfb and named its display in MORENDA_BENCH_XCB_DISPLAY, on that real X server through
-// the xcb platform. All three end the same way, at once when their window has painted
-// (ui/endwhenpainted.h), so that no teardown is counted. The time is from the spawn to
-// the child's end, the memory its peak resident set.
+// Start-up of the program until its login window is shown, and its peak memory, against
+// three anchors: the same main window and login window with no logic behind them (no
+// database, no settings, no evaluation: windowswithoutlogic.cpp), which is what the goals
+// are set against, so that they measure what the program's own logic adds; and, as figures
+// only, a bare Qt Widgets program that shows one empty window and one that shows a window
+// with one label of Slovak text in the program's font. All run as child processes, on the
+// offscreen platform and, when scripts/bench.sh found Xvfb and named its display in
+// MORENDA_BENCH_XCB_DISPLAY, on that real X server through the xcb platform. All end the
+// same way, at once when their window has painted (ui/endwhenpainted.h), so that no
+// teardown is counted. The time is from the spawn to the child's end, the memory its peak
+// resident set.
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>
@@ -13,12 +16,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +43,9 @@ struct ChildRun
 };
 
 enum class Platform { Offscreen, Xcb };
+
+// Far beyond any start-up: a child still running after this is stuck.
+constexpr int kChildTimeoutMs = 20'000;
 
 // The display of the X server for the xcb runs; empty when there is none.
 std::string xcbDisplay()
@@ -72,11 +84,28 @@ ChildRun runChild(const std::string &program, Platform platform, const std::vect
 
     ChildRun run;
     const auto start = std::chrono::steady_clock::now();
+    // A group of its own, so that a stuck child goes with whatever it started.
+    posix_spawnattr_t group;
+    posix_spawnattr_init(&group);
+    posix_spawnattr_setflags(&group, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&group, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&pid, program.c_str(), &quiet, &group, argv, envp.data());
+    posix_spawnattr_destroy(&group);
     posix_spawn_file_actions_destroy(&quiet);
     if (spawned != 0)
         return run;
+    // A child that does not end by itself (a program built without the switch that ends it
+    // once the login has painted) is ended after a while and counts as failed, so that it
+    // cannot hold up the benchmark for good.
+    // (The C library's own wrapper is declared without C linkage in this Debian's headers.)
+    if (const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0)); pidfd >= 0) {
+        pollfd ended{pidfd, POLLIN, 0};
+        const int ready = ::poll(&ended, 1, kChildTimeoutMs);
+        ::close(pidfd);
+        if (ready == 0)
+            ::kill(-pid, SIGKILL);
+    }
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid)
@@ -94,7 +123,13 @@ void measure(benchmark::State &state, const std::string &program, Platform platf
         state.SkipWithError("no X server: Xvfb is not installed (scripts/bench.sh starts one when it is)");
         return;
     }
-    if (!runChild(program, platform, env).ok) { // also warms the page cache
+    // The first run of each program on each platform warms the page cache and is not counted;
+    // a program that once failed is not started again in the repetitions that follow.
+    static std::map<std::pair<std::string, Platform>, bool> works;
+    const auto [known, first] = works.try_emplace({program, platform}, true);
+    if (first)
+        known->second = runChild(program, platform, env).ok;
+    if (!known->second) {
         state.SkipWithError(("did not start and end cleanly: " + program).c_str());
         return;
     }
@@ -102,7 +137,8 @@ void measure(benchmark::State &state, const std::string &program, Platform platf
     for (auto _ : state) {
         const ChildRun run = runChild(program, platform, env);
         if (!run.ok) {
-            state.SkipWithError("a run failed");
+            known->second = false;
+            state.SkipWithError(("a run failed: " + program).c_str());
             return;
         }
         state.SetIterationTime(run.seconds);
@@ -115,7 +151,10 @@ void measure(benchmark::State &state, const std::string &program, Platform platf
 const std::string kMorenda = MORENDA_BIN_DIR "/morenda_testswitches";
 const std::string kBare = MORENDA_BIN_DIR "/morenda_bench_barewindow";
 const std::string kLabel = MORENDA_BIN_DIR "/morenda_bench_labelwindow";
-// The demo database and its settings lie beside the program in the bin folder.
+const std::string kWithoutLogic = MORENDA_BIN_DIR "/morenda_bench_windowswithoutlogic";
+// The demo database and its settings lie beside the program in the bin folder. The
+// program's switch that ends it once the login has painted is the one switch of the
+// program that the benchmarks rely on; the anchors end the same way by themselves.
 const std::vector<std::string> kQuitWhenShown = {"MORENDA_QUIT_WHEN_LOGIN_SHOWN=1"};
 
 void BM_BareQtWindow(benchmark::State &state)
@@ -126,6 +165,11 @@ void BM_BareQtWindow(benchmark::State &state)
 void BM_LabelWindow(benchmark::State &state)
 {
     measure(state, kLabel, Platform::Offscreen);
+}
+
+void BM_WindowsWithoutLogic(benchmark::State &state)
+{
+    measure(state, kWithoutLogic, Platform::Offscreen);
 }
 
 void BM_StartupToLogin(benchmark::State &state)
@@ -143,39 +187,59 @@ void BM_LabelWindowXcb(benchmark::State &state)
     measure(state, kLabel, Platform::Xcb);
 }
 
+void BM_WindowsWithoutLogicXcb(benchmark::State &state)
+{
+    measure(state, kWithoutLogic, Platform::Xcb);
+}
+
 void BM_StartupToLoginXcb(benchmark::State &state)
 {
     measure(state, kMorenda, Platform::Xcb, kQuitWhenShown);
 }
 
-BENCHMARK(BM_BareQtWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LabelWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupToLogin)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareQtWindowXcb)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LabelWindowXcb)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupToLoginXcb)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+// Each start-up is one child process, timed by hand, and one repetition: sixty of them,
+// whatever --benchmark_repetitions says, run in a random order among those of the other
+// programs, so that a change in the machine's load falls on the program and its anchors
+// alike; their median is the figure.
+#define STARTUP_BENCHMARK(name) \
+    BENCHMARK(name)->UseManualTime()->Iterations(1)->Repetitions(60)->Unit(benchmark::kMillisecond)
+STARTUP_BENCHMARK(BM_BareQtWindow);
+STARTUP_BENCHMARK(BM_LabelWindow);
+STARTUP_BENCHMARK(BM_WindowsWithoutLogic);
+STARTUP_BENCHMARK(BM_StartupToLogin);
+STARTUP_BENCHMARK(BM_BareQtWindowXcb);
+STARTUP_BENCHMARK(BM_LabelWindowXcb);
+STARTUP_BENCHMARK(BM_WindowsWithoutLogicXcb);
+STARTUP_BENCHMARK(BM_StartupToLoginXcb);
+
+const bool interleaved = Bench::interleaveRepetitions();
 
 std::string run(const char *name)
 {
-    return std::string(name) + "/iterations:20/manual_time";
+    return std::string(name) + "/iterations:1/repeats:60/manual_time";
 }
 
-const bool figures =
-    Bench::addFigure(Bench::against("start-up to login shown", run("BM_StartupToLogin"), run("BM_BareQtWindow")))
-    && Bench::addFigure(Bench::byCounter(
-        Bench::against("start-up peak memory", run("BM_StartupToLogin"), run("BM_BareQtWindow")), "KiB"))
-    && Bench::addFigure(Bench::against("start-up to login shown, vs label window", run("BM_StartupToLogin"),
-                                       run("BM_LabelWindow"), 1.3))
-    && Bench::addFigure(Bench::byCounter(Bench::against("start-up peak memory, vs label window",
-                                                        run("BM_StartupToLogin"), run("BM_LabelWindow"), 1.2),
-                                         "KiB"))
-    && Bench::addFigure(Bench::against("start-up to login shown, xcb", run("BM_StartupToLoginXcb"),
-                                       run("BM_BareQtWindowXcb")))
-    && Bench::addFigure(Bench::against("start-up to login shown, xcb, vs label window",
-                                       run("BM_StartupToLoginXcb"), run("BM_LabelWindowXcb"), 1.3))
-    && Bench::addFigure(Bench::byCounter(Bench::against("start-up peak memory, xcb, vs label window",
-                                                        run("BM_StartupToLoginXcb"), run("BM_LabelWindowXcb"),
-                                                        1.2),
-                                         "KiB"));
+// The time and the peak memory of the program's start-up against one anchor, on one platform.
+bool figuresAgainst(const std::string &anchorName, const char *anchor, const char *anchorXcb, double timeGoal = 0,
+                    double memoryGoal = 0)
+{
+    const std::string vs = ", vs " + anchorName;
+    return Bench::addFigure(Bench::against("start-up to login shown" + vs, run("BM_StartupToLogin"), run(anchor),
+                                           timeGoal))
+           && Bench::addFigure(Bench::byCounter(Bench::against("start-up peak memory" + vs, run("BM_StartupToLogin"),
+                                                               run(anchor), memoryGoal),
+                                                "KiB"))
+           && Bench::addFigure(Bench::against("start-up to login shown, xcb" + vs, run("BM_StartupToLoginXcb"),
+                                              run(anchorXcb), timeGoal))
+           && Bench::addFigure(Bench::byCounter(Bench::against("start-up peak memory, xcb" + vs,
+                                                               run("BM_StartupToLoginXcb"), run(anchorXcb),
+                                                               memoryGoal),
+                                                "KiB"));
+}
+
+const bool figures = figuresAgainst("the same window without logic", "BM_WindowsWithoutLogic",
+                                    "BM_WindowsWithoutLogicXcb", 1.15, 1.1)
+                     && figuresAgainst("label window", "BM_LabelWindow", "BM_LabelWindowXcb")
+                     && figuresAgainst("bare window", "BM_BareQtWindow", "BM_BareQtWindowXcb");
 
 } // namespace

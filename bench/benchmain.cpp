@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -18,6 +20,14 @@ std::vector<Figure> &figures()
     static std::vector<Figure> list;
     return list;
 }
+
+bool &interleaved()
+{
+    static bool asked = false;
+    return asked;
+}
+
+const char *const kInterleaveFlag = "--benchmark_enable_random_interleaving";
 
 struct Measured
 {
@@ -123,39 +133,77 @@ bool valueOf(const CollectingReporter &reporter, const std::string &name, const 
     return true;
 }
 
+// A benchmark as a figure's line names it: without the parts of its name that only say how
+// it was run ("iterations:20", "min_time:0.050", "repeats:12", "manual_time").
+std::string shortName(const std::string &benchmark)
+{
+    std::string name;
+    std::size_t start = 0;
+    while (start <= benchmark.size()) {
+        const std::size_t end = std::min(benchmark.find('/', start), benchmark.size());
+        const std::string part = benchmark.substr(start, end - start);
+        const bool howRun = part.rfind("iterations:", 0) == 0 || part.rfind("min_time:", 0) == 0
+                            || part.rfind("repeats:", 0) == 0 || part == "manual_time" || part == "real_time"
+                            || part == "process_time";
+        if (!howRun)
+            name += (name.empty() ? "" : "/") + part;
+        start = end + 1;
+    }
+    return name;
+}
+
+// One line of the figures' table, the same in every program's output and in the summary.
+std::string tableLine(const std::string &name, const std::string &value, const std::string &anchor,
+                      const std::string &anchorValue, const std::string &ratio, const std::string &goal,
+                      const std::string &met)
+{
+    char line[512];
+    std::snprintf(line, sizeof line, "%-62s %-12s %-28s %-12s %6s  %-8s %s\n", name.c_str(), value.c_str(),
+                  anchor.c_str(), anchorValue.c_str(), ratio.c_str(), goal.c_str(), met.c_str());
+    return line;
+}
+
+std::string figureLine(const CollectingReporter &reporter, const Figure &f)
+{
+    double value = 0;
+    double anchor = f.budgetSeconds;
+    const bool haveValue = valueOf(reporter, f.benchmark, f, &value);
+    const bool haveAnchor = f.anchor.empty() || valueOf(reporter, f.anchor, f, &anchor);
+    const std::string anchorName = f.anchor.empty() ? "budget" : shortName(f.anchor);
+    if (!haveValue || !haveAnchor || anchor <= 0)
+        return tableLine(f.name, haveValue ? formatValue(value, f) : "not run", anchorName,
+                         haveAnchor ? formatValue(anchor, f) : "not run", "-", "-", "NOT MEASURED");
+    const double ratio = value / anchor;
+    char ratioText[32];
+    std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
+    char goal[32] = "-";
+    const char *met = "-";
+    if (f.goal > 0) {
+        std::snprintf(goal, sizeof goal, "<= %.2f", f.goal);
+        met = ratio <= f.goal ? "yes" : "NO";
+    }
+    return tableLine(f.name, formatValue(value, f), anchorName, formatValue(anchor, f), ratioText, goal, met);
+}
+
 void printFigures(const CollectingReporter &reporter)
 {
+    // Nothing ran (the benchmarks were only listed, or the filter matched none of them).
+    if (reporter.results.empty())
+        return;
+    // The summary gathers the lines of every program that scripts/bench.sh runs; the first
+    // to write into it gives it the table's heading.
     std::FILE *summary = nullptr;
     if (const char *path = std::getenv("MORENDA_BENCH_SUMMARY"); path && *path)
         summary = std::fopen(path, "a");
-
-    std::printf("\n%-48s %-14s %-36s %-14s %8s  %-8s %s\n", "figure", "", "anchor", "", "ratio", "goal", "met");
+    const std::string heading = tableLine("figure", "", "anchor", "", "ratio", "goal", "met");
+    std::printf("\n%s", heading.c_str());
+    if (summary && std::fseek(summary, 0, SEEK_END) == 0 && std::ftell(summary) == 0)
+        std::fputs(heading.c_str(), summary);
     for (const Figure &f : figures()) {
-        double value = 0;
-        double anchor = f.budgetSeconds;
-        const bool haveValue = valueOf(reporter, f.benchmark, f, &value);
-        const bool haveAnchor = f.anchor.empty() || valueOf(reporter, f.anchor, f, &anchor);
-        char line[512];
-        if (!haveValue || !haveAnchor || anchor <= 0) {
-            std::snprintf(line, sizeof line, "%-48s %-14s %-36s %-14s %8s  %-8s %s\n", f.name.c_str(),
-                          haveValue ? formatValue(value, f).c_str() : "not run",
-                          f.anchor.empty() ? "budget" : f.anchor.c_str(),
-                          haveAnchor ? formatValue(anchor, f).c_str() : "not run", "-", "-", "NOT MEASURED");
-        } else {
-            const double ratio = value / anchor;
-            char goal[32] = "-";
-            const char *met = "-";
-            if (f.goal > 0) {
-                std::snprintf(goal, sizeof goal, "<= %.2f", f.goal);
-                met = ratio <= f.goal ? "yes" : "NO";
-            }
-            std::snprintf(line, sizeof line, "%-48s %-14s %-36s %-14s %8.2f  %-8s %s\n", f.name.c_str(),
-                          formatValue(value, f).c_str(), f.anchor.empty() ? "budget" : f.anchor.c_str(),
-                          formatValue(anchor, f).c_str(), ratio, goal, met);
-        }
-        std::fputs(line, stdout);
+        const std::string line = figureLine(reporter, f);
+        std::fputs(line.c_str(), stdout);
         if (summary)
-            std::fputs(line, summary);
+            std::fputs(line.c_str(), summary);
     }
     if (summary)
         std::fclose(summary);
@@ -201,10 +249,27 @@ bool addFigure(Figure figure)
     return true;
 }
 
+bool interleaveRepetitions()
+{
+    interleaved() = true;
+    return true;
+}
+
 } // namespace Bench
 
 int main(int argc, char **argv)
 {
+    std::vector<char *> args(argv, argv + argc);
+    std::string interleave = std::string(Bench::kInterleaveFlag) + "=true";
+    if (Bench::interleaved()
+        && std::none_of(args.begin(), args.end(), [](const char *arg) {
+               return std::strncmp(arg, Bench::kInterleaveFlag, std::strlen(Bench::kInterleaveFlag)) == 0;
+           }))
+        args.insert(args.begin() + 1, interleave.data());
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -30,4 +30,10 @@ Figure perUnitOf(Figure figure, std::string counter);
 // Registers a figure; call before main runs the benchmarks (from a static initialiser).
 bool addFigure(Figure figure);
 
+// Asks for the repetitions of all benchmarks of the program to run in a random interleaved
+// order (Google Benchmark's --benchmark_enable_random_interleaving, unless the command line
+// says otherwise), so that a change in the machine's load falls on a figure and its anchor
+// alike. Call from a static initialiser.
+bool interleaveRepetitions();
+
 } // namespace Bench

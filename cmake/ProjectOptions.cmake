@@ -9,13 +9,15 @@ target_compile_definitions(morenda_options INTERFACE
     MORENDA_VERSION="${PROJECT_VERSION}")
 target_include_directories(morenda_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
-# morenda_add_test(NAME SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [BOTH_LOCALES])
+# morenda_add_test(NAME SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [BOTH_LOCALES] [RUN_IN command ...])
 # One executable per unit; every test runs on the offscreen platform and gets the paths
 # of the fixture folder and of the build's bin folder (the .mdb writer and the demo
 # database live there). BOTH_LOCALES registers the test twice, under the Slovak locale
-# and under C, since every result must be the same in both.
+# and under C, since every result must be the same in both. RUN_IN starts the test through
+# a command that sets up its surroundings (the test's path and arguments follow it); its
+# exit status 77 says that the test was skipped.
 function(morenda_add_test name)
-    cmake_parse_arguments(T "BOTH_LOCALES" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "BOTH_LOCALES" "TIMEOUT" "SOURCES;LIBS;ENV;RUN_IN" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt::Test morenda_options ${T_LIBS})
     target_compile_definitions(${name} PRIVATE
@@ -41,8 +43,11 @@ function(morenda_add_test name)
             set(test_name ${name}.${suffix})
             set(locale_env "LANG=${lang};LC_ALL=${lang}")
         endif()
-        add_test(NAME ${test_name} COMMAND ${name})
+        add_test(NAME ${test_name} COMMAND ${T_RUN_IN} $<TARGET_FILE:${name}>)
         set_tests_properties(${test_name} PROPERTIES TIMEOUT ${T_TIMEOUT}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${locale_env};${T_ENV}")
+        if(T_RUN_IN)
+            set_tests_properties(${test_name} PROPERTIES SKIP_RETURN_CODE 77)
+        endif()
     endforeach()
 endfunction()

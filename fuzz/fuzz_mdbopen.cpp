@@ -64,15 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ClsDBaza db(folder.path(), DbSettings{});
     if (db.Connect()) {
         QString lastSql;
-        Adodb::Error error;
-        LimitsDb::LookupMark(db.Conn, QStringLiteral("60"), QStringLiteral("5"), 9.6, lastSql, &error);
+        LimitsDb::LookupMark(db.Conn, QStringLiteral("60"), QStringLiteral("5"), 9.6, lastSql);
         if (const auto passwords = LimitsDb::FindPassword(db.Conn, lastSql); passwords->State() == Adodb::adStateOpen) {
             for (int guard = 0; !passwords->Eof() && guard < 100000; ++guard) {
                 (void)passwords->Fields(QStringLiteral("HeslaProgram"));
                 passwords->MoveNext();
             }
         }
-        LimitsDb::limitColumns(db.Conn, 5, 0, lastSql, &error);
+        LimitsDb::limitColumns(db.Conn, 5, 0, lastSql);
         // Every field, those that cannot be read among them.
         Adodb::Recordset all;
         if (all.Open(QStringLiteral("SELECT * FROM LimityPiataci"), db.Conn)) {

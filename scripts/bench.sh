@@ -55,6 +55,6 @@ for bench in morenda_bench_sheetfile morenda_bench_evaluate morenda_bench_databa
     echo
 done
 
+# Each program appends its figures' lines to the summary, the first one the heading too.
 echo "== Summary"
-printf '%-48s %-14s %-36s %-14s %8s  %-8s %s\n' figure "" anchor "" ratio goal met
 cat "$summary"

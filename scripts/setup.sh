@@ -14,8 +14,13 @@ packages=(
     fonts-liberation locales xvfb xauth
     # Reading back the text of the reports' PDFs in the tests.
     poppler-utils
+    # The accessibility bus a screen reader reads, and a D-Bus session to start it in, for
+    # the test that reads the windows as a screen reader does.
+    at-spi2-core dbus-daemon
     # What the package depends on at run time, and the checks of the package and its files.
     qt6-wayland desktop-file-utils appstream groff-base
+    # lexgrog: whether whatis finds each man page, the Slovak ones too, by its name.
+    man-db
     # CPack's Debian packages: it asks file(1) which files are programs; Debian's own checks.
     file lintian
 )

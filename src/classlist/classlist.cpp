@@ -12,8 +12,8 @@
 #include <csv.h>
 
 #include "platform/regularfile.h"
+#include "platform/wholefile.h"
 #include "report/csv.h"
-#include "report/output.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -189,10 +189,10 @@ Read read(const QString &programFolder, const QString &name)
         return {std::nullopt, fault(0, TextNo::FileUnreadable)};
     QFile file;
     file.setFileName(pathOf(programFolder, name));
-    const RegularFile::State state = RegularFile::open(file, QIODevice::ReadOnly);
-    if (state == RegularFile::State::Missing)
+    const FileFault state = RegularFile::open(file, QIODevice::ReadOnly);
+    if (state == FileFault::Missing)
         return {std::nullopt, fault(0, TextNo::FileMissing)};
-    if (state != RegularFile::State::Regular)
+    if (state != FileFault::None)
         return {std::nullopt, fault(0, TextNo::FileUnreadable)};
     if (file.size() > MaxFileSize)
         return {std::nullopt, fault(0, TextNo::ClassListTooLarge)};
@@ -209,17 +209,17 @@ bool write(const QString &programFolder, const List &list)
     if (!isListName(list.name))
         return false;
     const QString folder = folderOf(programFolder);
-    const RegularFile::State state = RegularFile::state(folder);
-    if (state == RegularFile::State::Missing && !QDir().mkpath(folder))
+    const FileFault state = RegularFile::state(folder);
+    if (state == FileFault::Missing && !QDir().mkpath(folder))
         return false;
     if (!QFileInfo(folder).isDir())
         return false;
-    return ReportOutput::write(pathOf(programFolder, list.name), toCsv(list));
+    return WholeFile::write(pathOf(programFolder, list.name), toCsv(list));
 }
 
 bool exists(const QString &programFolder, const QString &name)
 {
-    return RegularFile::state(pathOf(programFolder, name)) != RegularFile::State::Missing;
+    return RegularFile::state(pathOf(programFolder, name)) != FileFault::Missing;
 }
 
 QStringList names(const QString &programFolder)

@@ -261,19 +261,9 @@ void EvaluateSheet(PupilSheet &sheet, const MarkLookup &lookup, const MessageSin
 RecordEvaluation EvaluateRecord(const PupilSheet &record, const MarkLookup &lookup)
 {
     RecordEvaluation result;
-    PupilSheet &fresh = result.sheet;
-    fresh.txtMeno = record.txtMeno;
-    fresh.txtPriezvisko = record.txtPriezvisko;
-    fresh.txtRocnik = record.txtRocnik;
-    fresh.cmbAtl = record.cmbAtl;
-    fresh.txtAtl = record.txtAtl;
-    fresh.cmbGym = record.cmbGym;
-    fresh.cmbGymResult = record.cmbGymResult;
-    fresh.cmbSport = record.cmbSport;
-    fresh.cmbSportResult = record.cmbSportResult;
-    fresh.cmbTeoria = record.cmbTeoria;
-    fresh.cmbUbory = record.cmbUbory;
-    EvaluateSheet(fresh, lookup, [&result](const Message &message) {
+    result.sheet = record;
+    clearResults(result.sheet);
+    EvaluateSheet(result.sheet, lookup, [&result](const Message &message) {
         if (message.text == TextNo::AthleticsWrong)
             result.athleticsError = true;
         else if (message.text == TextNo::YearMissing)
@@ -288,31 +278,36 @@ int finalMark(const PupilSheet &sheet)
     return sheet.ImgNumber == 0 ? 0 : sheet.ImgNumber - 7;
 }
 
+void clearResults(PupilSheet &sheet)
+{
+    const PupilSheet fresh;
+    sheet.txtAtlResult = fresh.txtAtlResult;
+    sheet.imgAtl = fresh.imgAtl;
+    sheet.imgGym = fresh.imgGym;
+    sheet.imgSport = fresh.imgSport;
+    sheet.imgTeoria = fresh.imgTeoria;
+    sheet.imgUbory = fresh.imgUbory;
+    sheet.imgAtlResult = fresh.imgAtlResult;
+    sheet.imgGymResult = fresh.imgGymResult;
+    sheet.imgSportResult = fresh.imgSportResult;
+    sheet.imgTeoriaResult = fresh.imgTeoriaResult;
+    sheet.imgUboryResult = fresh.imgUboryResult;
+    sheet.ImgResult = fresh.ImgResult;
+    sheet.ImgNumber = fresh.ImgNumber;
+}
+
 void ClearSheet(PupilSheet &sheet)
 {
     constexpr int worstMark = 4;   // "5"
     constexpr int mostMissing = 3; // "3 a viac"
     for (int row = 0; row < RowsPerArea; ++row) {
         sheet.txtAtl[row].clear();
-        sheet.txtAtlResult[row].clear();
         sheet.cmbGymResult[row] = worstMark;
         sheet.cmbSportResult[row] = worstMark;
-        sheet.imgAtl[row] = RowSign::Bad;
-        sheet.imgGym[row] = RowSign::Bad;
-        sheet.imgSport[row] = RowSign::Bad;
     }
     sheet.cmbTeoria = worstMark;
-    sheet.imgTeoria = RowSign::Bad;
     sheet.cmbUbory = mostMissing;
-    sheet.imgUbory = RowSign::Bad;
-
-    sheet.ImgNumber = 0;
-    sheet.ImgResult = 0;
-    sheet.imgAtlResult = AreaSign::Empty;
-    sheet.imgGymResult = AreaSign::Empty;
-    sheet.imgSportResult = AreaSign::Empty;
-    sheet.imgTeoriaResult = AreaSign::Empty;
-    sheet.imgUboryResult = AreaSign::Empty;
+    clearResults(sheet);
 }
 
 } // namespace Evaluation

@@ -63,6 +63,10 @@ RecordEvaluation EvaluateRecord(const PupilSheet &record, const MarkLookup &look
 // The final mark an evaluated sheet shows, 1 to 5; 0 while it shows none.
 int finalMark(const PupilSheet &sheet);
 
+// Takes back everything an evaluation wrote: the athletics marks emptied, every row sign bad
+// as on a new sheet, the area and final pictures empty. The inputs stay.
+void clearResults(PupilSheet &sheet);
+
 // Empties performances and results, sets the marks to their worst entries and all row
 // signs to bad, and clears the area and final pictures. Header and choices stay.
 void ClearSheet(PupilSheet &sheet);

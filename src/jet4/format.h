@@ -61,12 +61,4 @@ inline void append32(QByteArray &bytes, quint32 value)
     bytes.append(raw, 4);
 }
 
-// Says why something cannot be read, when the caller asks: false, with the reason in *why.
-inline bool fail(QString *why, const QString &text)
-{
-    if (why)
-        *why = text;
-    return false;
-}
-
 } // namespace Jet4

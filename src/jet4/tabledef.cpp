@@ -164,11 +164,10 @@ QList<QByteArray> tableDefPages(const QByteArray &content, const QList<quint32> 
     return pages;
 }
 
-std::optional<TableDef> decodeTableDef(QByteArrayView content, QString *why)
+Result<TableDef> decodeTableDef(QByteArrayView content)
 {
     if (content.size() < TableDefinitionHeaderSize || byteAt(content, 0) != TableDefinitionPage) {
-        fail(why, u"not a table definition"_s);
-        return std::nullopt;
+        return Failure{u"not a table definition"_s};
     }
     TableDef table;
     table.rowCount = get32(content, RowCountOffset);
@@ -181,23 +180,20 @@ std::optional<TableDef> decodeTableDef(QByteArrayView content, QString *why)
     table.ownedPages = get32(content, OwnedPagesOffset);
     table.freeSpacePages = get32(content, FreeSpacePagesOffset);
     if (realIndexes > MaxIndexes || logicalIndexes > MaxIndexes) {
-        fail(why, u"%1 indexes"_s.arg(qMax(realIndexes, logicalIndexes)));
-        return std::nullopt;
+        return Failure{u"%1 indexes"_s.arg(qMax(realIndexes, logicalIndexes))};
     }
     if (columnCount == 0) {
-        fail(why, u"no columns"_s);
-        return std::nullopt;
+        return Failure{u"no columns"_s};
     }
     if (columnCount > MaxColumns || table.maxColumns > MaxColumns) {
-        fail(why, u"its definition counts %1 columns, more than %2"_s.arg(qMax(columnCount, table.maxColumns)).arg(MaxColumns));
-        return std::nullopt;
+        return Failure{u"its definition counts %1 columns, more than %2"_s.arg(qMax(columnCount, table.maxColumns))
+                           .arg(MaxColumns)};
     }
 
     const qsizetype descriptors = TableDefinitionHeaderSize + qsizetype(RealIndexEntrySize) * realIndexes;
     qsizetype names = descriptors + qsizetype(ColumnDescriptorSize) * columnCount;
     if (names > content.size()) {
-        fail(why, u"its %1 column descriptors run past its end"_s.arg(columnCount));
-        return std::nullopt;
+        return Failure{u"its %1 column descriptors run past its end"_s.arg(columnCount)};
     }
     QSet<quint16> numbers;
     table.columns.reserve(columnCount);
@@ -216,21 +212,18 @@ std::optional<TableDef> decodeTableDef(QByteArrayView content, QString *why)
 
         const quint16 nameBytes = get16(content, names);
         if (nameBytes > 2 * MaxNameLength || names + 2 + nameBytes > content.size()) {
-            fail(why, u"the name of column %1 runs past its end"_s.arg(i + 1));
-            return std::nullopt;
+            return Failure{u"the name of column %1 runs past its end"_s.arg(i + 1)};
         }
         c.name = decodeText(content.sliced(names + 2, nameBytes));
         names += 2 + nameBytes;
         if (numbers.contains(c.number)) {
-            fail(why, u"two columns with the number %1"_s.arg(c.number));
-            return std::nullopt;
+            return Failure{u"two columns with the number %1"_s.arg(c.number)};
         }
         numbers.insert(c.number);
         if (c.fixed() && c.type != BoolType) {
             const int size = fixedSize(c.type) >= 0 ? fixedSize(c.type) : int(c.length);
             if (int(c.fixedOffset) + size > MaxRowSize) {
-                fail(why, u"column %1 lies outside a row"_s.arg(c.name));
-                return std::nullopt;
+                return Failure{u"column %1 lies outside a row"_s.arg(c.name)};
             }
         }
         table.columns.append(c);

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
+#include "jet4/result.h"
 
 // A table definition: a header, one descriptor per column, the column names, and the
 // indexes. It starts on a page of type 2 and may go on over further pages, each with an
@@ -94,8 +94,8 @@ QByteArray encodeTableDef(const TableDef &table);
 // Every page is PageSize bytes; `firstPage` is the number of the first one.
 QList<QByteArray> tableDefPages(const QByteArray &content, const QList<quint32> &pageNumbers);
 
-// The definition in `content` (the joined pages); nullopt with the reason in *why when
-// its counts go past Access's limits or its descriptors do not fit the bytes.
-std::optional<TableDef> decodeTableDef(QByteArrayView content, QString *why = nullptr);
+// The definition in `content` (the joined pages); a failure when its counts go past
+// Access's limits or its descriptors do not fit the bytes.
+Result<TableDef> decodeTableDef(QByteArrayView content);
 
 } // namespace Jet4

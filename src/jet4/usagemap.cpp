@@ -8,9 +8,8 @@ namespace Jet4 {
 
 namespace {
 
-
-// Appends the pages of a bitmap that starts at page `first`; false on a page past the file.
-bool addBitmapPages(QByteArrayView bitmap, quint64 first, quint32 pageCount, QList<quint32> &pages, QString *why)
+// Appends the pages of a bitmap that starts at page `first`; fails on a page past the file.
+Result<void> addBitmapPages(QByteArrayView bitmap, quint64 first, quint32 pageCount, QList<quint32> &pages)
 {
     for (qsizetype i = 0; i < bitmap.size(); ++i) {
         const quint8 bits = quint8(bitmap[i]);
@@ -21,11 +20,11 @@ bool addBitmapPages(QByteArrayView bitmap, quint64 first, quint32 pageCount, QLi
                 continue;
             const quint64 page = first + quint64(i) * 8 + quint64(b);
             if (page >= pageCount)
-                return fail(why, u"the usage map lists page %1, past the end of the file"_s.arg(page));
+                return Failure{u"the usage map lists page %1, past the end of the file"_s.arg(page)};
             pages.append(quint32(page));
         }
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -62,26 +61,22 @@ void markInBitmapPage(QByteArray &bitmapPage, quint32 page)
     bitmapPage[at] = char(quint8(bitmapPage[at]) | (1u << (bit % 8)));
 }
 
-std::optional<QList<quint32>> mapPages(QByteArrayView map, quint32 pageCount, const PageReader &readPage,
-                                       QString *why)
+Result<QList<quint32>> mapPages(QByteArrayView map, quint32 pageCount, const PageReader &readPage)
 {
     QList<quint32> pages;
     if (map.isEmpty()) {
-        fail(why, u"the usage map is empty"_s);
-        return std::nullopt;
+        return Failure{u"the usage map is empty"_s};
     }
     if (byteAt(map, 0) == InlineMap) {
         if (map.size() < 5) {
-            fail(why, u"the usage map is cut short"_s);
-            return std::nullopt;
+            return Failure{u"the usage map is cut short"_s};
         }
-        if (!addBitmapPages(map.sliced(5), get32(map, 1), pageCount, pages, why))
-            return std::nullopt;
+        if (const Result<void> added = addBitmapPages(map.sliced(5), get32(map, 1), pageCount, pages); !added)
+            return added.failure();
         return pages;
     }
     if (byteAt(map, 0) != ReferenceMap) {
-        fail(why, u"a usage map of unknown type %1"_s.arg(byteAt(map, 0)));
-        return std::nullopt;
+        return Failure{u"a usage map of unknown type %1"_s.arg(byteAt(map, 0))};
     }
     const int entries = int((map.size() - 1) / 4);
     for (int e = 0; e < entries; ++e) {
@@ -90,12 +85,12 @@ std::optional<QList<quint32>> mapPages(QByteArrayView map, quint32 pageCount, co
             continue;
         const std::optional<QByteArray> bitmap = bitmapPage < pageCount ? readPage(bitmapPage) : std::nullopt;
         if (!bitmap || byteAt(*bitmap, 0) != UsageBitmapPage) {
-            fail(why, u"the usage map's bitmap page %1 cannot be read"_s.arg(bitmapPage));
-            return std::nullopt;
+            return Failure{u"the usage map's bitmap page %1 cannot be read"_s.arg(bitmapPage)};
         }
-        if (!addBitmapPages(QByteArrayView(*bitmap).sliced(BitmapPageHeaderSize), quint64(e) * PagesPerBitmapPage,
-                            pageCount, pages, why))
-            return std::nullopt;
+        const Result<void> added = addBitmapPages(QByteArrayView(*bitmap).sliced(BitmapPageHeaderSize),
+                                                  quint64(e) * PagesPerBitmapPage, pageCount, pages);
+        if (!added)
+            return added.failure();
     }
     return pages;
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "jet4/result.h"
+
 // A usage map is a row that lists pages. Inline (type 0): a start page, then a bitmap
 // where bit j means page start + j. Reference (type 1): the numbers of up to 17 bitmap
 // pages (type 5), entry i covering the pages from i * PagesPerBitmapPage on; a bitmap
@@ -31,9 +33,9 @@ QByteArray encodeReferenceMap(const QList<quint32> &bitmapPages);
 void markInBitmapPage(QByteArray &bitmapPage, quint32 page);
 
 // The pages a map lists, ascending, each below pageCount; bitmap pages are read through
-// readPage. nullopt with the reason in *why when the map or a bitmap page is broken.
+// readPage (nullopt: the page cannot be read). A failure when the map or a bitmap page is
+// broken.
 using PageReader = std::function<std::optional<QByteArray>(quint32 page)>;
-std::optional<QList<quint32>> mapPages(QByteArrayView map, quint32 pageCount, const PageReader &readPage,
-                                       QString *why = nullptr);
+Result<QList<quint32>> mapPages(QByteArrayView map, quint32 pageCount, const PageReader &readPage);
 
 } // namespace Jet4

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "jet4/result.h"
+
 // A small stand-in for the database component the program was written against: one
 // connection to a Jet 4 .mdb file and forward-only, read-only record sets of a query.
 // Only the operations the program uses exist. Everything is synchronous.
@@ -28,6 +30,7 @@ enum class Cause {
     NoFile,         // no database file at the path
     SeveralFiles,   // none, but several named like it in other cases (Error::object names them)
     NotAFile,       // a folder, FIFO or device in its place
+    LinkLoop,       // a symbolic link in its place that leads round in a loop
     Unreadable,     // there, but it cannot be read
     NotJet4,        // not an Access 2000 database, or cut short
     Encrypted,      // its pages are encrypted
@@ -36,6 +39,7 @@ enum class Cause {
     WrongAccount,   // a user other than the default account
     DamagedCatalog, // the list of tables cannot be read
     DamagedTable,   // Error::object names the table
+    NoTables,       // none of the tables read at open is there (Error::object names them)
 };
 
 struct Error
@@ -46,6 +50,11 @@ struct Error
     Cause cause = Cause::None;
     QString object{}; // the table a failure is about, if any
 };
+
+// What the database layer returns inside: the value, or the Error that kept it from it, the
+// same that lastError() hands the callers of a connection or record set.
+template<typename T>
+using Result = Jet4::Result<T, Error>;
 
 enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
 
@@ -91,20 +100,23 @@ public:
     // other table is read when a query first needs it, with none of its columns checked.
     void setTablesReadAtOpen(const QList<TableCheck> &tables);
     // connectionString names the file with "dbq=<path>". Fails (false, lastError) when the
-    // file is missing, is no Jet 4 database, its password is not `password`, or its catalog
-    // or one of the tables read at open is damaged. A file found changed when a query runs
+    // file is missing, is no Jet 4 database, its password is not `password`, its catalog or
+    // one of the tables read at open is damaged, or none of those tables is there. A file found changed when a query runs
     // (touched, put in place of the old one, edited in Access) is opened again in the same
     // way, with the same password, and the query goes on with what it holds now.
     bool Open(const QString &connectionString, const QString &userId, const QString &password,
               long options = -1);
     void Close();
     Error lastError() const;
+    // The tables read at open that the open file does not hold, in the order they were
+    // given; empty while the connection is closed.
+    QStringList missingTables() const;
 
 private:
     friend class Recordset;
     // What the open connection holds, opened again first if the file has changed since;
-    // nullptr with *error when the connection is closed or the changed file cannot be opened.
-    ConnectionPrivate *current(Error *error);
+    // fails when the connection is closed or the changed file cannot be opened.
+    Result<ConnectionPrivate *> current();
 
     std::unique_ptr<ConnectionPrivate> m_d;
     QList<TableCheck> m_readAtOpen;
@@ -143,7 +155,7 @@ private:
     mutable Error m_error;
     QString m_table;
     QStringList m_columns;
-    QList<QVariantList> m_rows;
+    QList<QList<Jet4::Result<QVariant>>> m_rows; // the rows' fields (see TableData)
     qsizetype m_position = 0;
 };
 

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The detail of message 182 for a failed open: a text number and what fills its %1.
-ClsDBaza::Failure failureOf(const Adodb::Error &error, const DbSettings &settings, const QString &folder)
+ClsDBaza::Detail failureOf(const Adodb::Error &error, const DbSettings &settings, const QString &folder)
 {
     switch (error.cause) {
     case Adodb::Cause::None:
@@ -20,6 +20,8 @@ ClsDBaza::Failure failureOf(const Adodb::Error &error, const DbSettings &setting
         return {TextNo::DetailSeveralDatabases, error.object};
     case Adodb::Cause::NotAFile:
         return {TextNo::DetailDatabaseNotAFile, {}};
+    case Adodb::Cause::LinkLoop:
+        return {TextNo::DetailDatabaseLinkLoop, {}};
     case Adodb::Cause::Unreadable:
         return {TextNo::DetailDatabaseUnreadable, {}};
     case Adodb::Cause::NotJet4:
@@ -36,6 +38,8 @@ ClsDBaza::Failure failureOf(const Adodb::Error &error, const DbSettings &setting
         return {TextNo::DetailDamagedCatalog, {}};
     case Adodb::Cause::DamagedTable:
         return {TextNo::DetailDamagedTable, error.object};
+    case Adodb::Cause::NoTables:
+        return {TextNo::DetailNoProgramTables, error.object};
     }
     return {TextNo::DetailDatabaseUnreadable, {}};
 }
@@ -56,11 +60,21 @@ bool ClsDBaza::Connect()
         return false;
     m_failure = {};
     // Settings that cannot be read leave no password to open the database with.
-    if (m_settings.problem != DbSettings::Problem::None) {
-        const bool notAFile = m_settings.problem == DbSettings::Problem::NotAFile;
-        m_failure = {notAFile ? TextNo::DetailSettingsNotAFile : TextNo::DetailSettingsUnreadable, {}};
-        emit ErrorConnect(notAFile ? Adodb::ErrorNumber::NotAFile : Adodb::ErrorNumber::CannotOpen,
-                          notAFile ? u"Morenda morenda.ini is not a file"_s : u"Morenda morenda.ini cannot be read"_s);
+    switch (m_settings.problem) {
+    case FileFault::None:
+        break;
+    case FileFault::NotRegular:
+        m_failure = {TextNo::DetailSettingsNotAFile, {}};
+        emit ErrorConnect(Adodb::ErrorNumber::NotAFile, u"Morenda morenda.ini is not a file"_s);
+        return false;
+    case FileFault::LinkLoop:
+        m_failure = {TextNo::DetailSettingsLinkLoop, {}};
+        emit ErrorConnect(Adodb::ErrorNumber::CannotOpen,
+                          u"Morenda morenda.ini is a symbolic link that leads round in a loop"_s);
+        return false;
+    default:
+        m_failure = {TextNo::DetailSettingsUnreadable, {}};
+        emit ErrorConnect(Adodb::ErrorNumber::CannotOpen, u"Morenda morenda.ini cannot be read"_s);
         return false;
     }
     Conn.setTablesReadAtOpen(LimitsDb::programTables());
@@ -98,8 +112,8 @@ QString ClsDBaza::DetailOf(const Adodb::Error &error) const
     return detailText(failureOf(error, m_settings, m_programFolder));
 }
 
-QString ClsDBaza::detailText(const Failure &failure)
+QString ClsDBaza::detailText(const Detail &detail)
 {
-    const QString text = LoadText(failure.text);
-    return failure.argument.isNull() ? text : text.arg(failure.argument);
+    const QString text = LoadText(detail.text);
+    return detail.argument.isNull() ? text : text.arg(detail.argument);
 }

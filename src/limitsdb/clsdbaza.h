@@ -31,14 +31,14 @@ public:
     QString DetailOf(const Adodb::Error &error) const;
 
     // A detail: the number of its text, and what fills the text's %1 (null: nothing).
-    struct Failure
+    struct Detail
     {
         int text = 0;
         QString argument{};
     };
 
 private:
-    static QString detailText(const Failure &failure);
+    static QString detailText(const Detail &detail);
 
 signals:
     void ConnectCuccess(const QString &SourceName);
@@ -47,5 +47,5 @@ signals:
 private:
     DbSettings m_settings;
     QString m_programFolder;
-    Failure m_failure;
+    Detail m_failure;
 };

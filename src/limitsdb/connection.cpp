@@ -22,31 +22,17 @@ QString databasePath(const QString &connectionString)
 
 } // namespace
 
-Error tableFailure(const QString &name, const ReadFailure &failure)
-{
-    if (failure.unreadable)
-        return makeError(ErrorNumber::CannotOpen, u"Table %1 cannot be read from the disk: %2"_s.arg(name, failure.why),
-                         Cause::Unreadable, name);
-    return makeError(ErrorNumber::Damaged, u"Table %1 is damaged: %2"_s.arg(name, failure.why), Cause::DamagedTable,
-                     name);
-}
-
-std::shared_ptr<const TableData> ConnectionPrivate::table(const QString &name, Error *error)
+Result<std::shared_ptr<const TableData>> ConnectionPrivate::table(const QString &name)
 {
     const QString key = name.toCaseFolded();
     if (const auto it = tables.constFind(key); it != tables.cend())
         return *it;
     const std::optional<CatalogEntry> entry = catalog.find(name);
-    if (!entry) {
-        *error = makeError(ErrorNumber::NoSuchTable, u"The table '%1' does not exist"_s.arg(name));
-        return nullptr;
-    }
-    ReadFailure failure;
-    std::optional<TableData> read = TableReader(file).readTable(*entry, checkedColumns.value(key), &failure);
-    if (!read) {
-        *error = tableFailure(entry->name, failure);
-        return nullptr;
-    }
+    if (!entry)
+        return makeError(ErrorNumber::NoSuchTable, u"The table '%1' does not exist"_s.arg(name));
+    Result<TableData> read = TableReader(file).readTable(*entry, checkedColumns.value(key));
+    if (!read)
+        return read.failure();
     auto shared = std::make_shared<const TableData>(std::move(*read));
     tables.insert(key, shared);
     return shared;
@@ -68,47 +54,41 @@ void Connection::setTablesReadAtOpen(const QList<TableCheck> &tables)
 namespace {
 
 // The file opened and read as a connection holds it: its header and password checked, its
-// catalog read, and the tables of the program read and checked. nullptr with *error when
-// any of that fails.
-std::unique_ptr<ConnectionPrivate> openDatabase(const QString &path, const QString &password,
-                                                const QList<TableCheck> &readAtOpen, Error *error)
+// catalog read, and the tables of the program read and checked. Fails when any of that does.
+Result<std::unique_ptr<ConnectionPrivate>> openDatabase(const QString &path, const QString &password,
+                                                        const QList<TableCheck> &readAtOpen)
 {
     auto d = std::make_unique<ConnectionPrivate>();
-    if (const std::optional<Error> fault = d->file.open(path, password)) {
-        *error = *fault;
-        return nullptr;
-    }
-    ReadFailure failure;
-    std::optional<Catalog> catalog = TableReader(d->file).readCatalog(&failure);
-    if (!catalog) {
-        *error = failure.unreadable
-                     ? makeError(ErrorNumber::CannotOpen,
-                                 u"The database catalog cannot be read from the disk: %1"_s.arg(failure.why),
-                                 Cause::Unreadable)
-                     : makeError(ErrorNumber::Damaged, u"The database catalog cannot be read: %1"_s.arg(failure.why),
-                                 Cause::DamagedCatalog);
-        return nullptr;
-    }
+    if (const Result<void> opened = d->file.open(path, password); !opened)
+        return opened.failure();
+    Result<Catalog> catalog = TableReader(d->file).readCatalog();
+    if (!catalog)
+        return catalog.failure();
     d->catalog = std::move(*catalog);
     for (const TableCheck &check : readAtOpen)
         d->checkedColumns.insert(check.table.toCaseFolded(), check.columns);
     // Read now what the program reads, so that a damaged table is found before any query.
+    QStringList missing;
     for (const TableCheck &check : readAtOpen) {
         if (!d->catalog.find(check.table)) {
+            missing.append(check.table);
             // A table of the program is missing: the file may lack it, or the catalog may
             // have lost its row.
-            if (d->catalog.incomplete) {
-                *error = makeError(ErrorNumber::Damaged,
-                                   u"The database catalog is damaged: parts of it were passed over, and the "
-                                   "table %1 is not in the rest"_s.arg(check.table),
-                                   Cause::DamagedCatalog);
-                return nullptr;
-            }
+            if (d->catalog.incomplete)
+                return makeError(ErrorNumber::Damaged,
+                                 u"The database catalog is damaged: parts of it were passed over, and the "
+                                 "table %1 is not in the rest"_s.arg(check.table),
+                                 Cause::DamagedCatalog);
             continue;
         }
-        if (!d->table(check.table, error))
-            return nullptr;
+        if (const Result<std::shared_ptr<const TableData>> table = d->table(check.table); !table)
+            return table.failure();
     }
+    // Not one of them: another database, or a catalog whose rows all read as deleted.
+    if (!readAtOpen.isEmpty() && missing.size() == readAtOpen.size())
+        return makeError(ErrorNumber::NoSuchTable,
+                         u"None of the tables %1 is in the database"_s.arg(missing.join(u", "_s)), Cause::NoTables,
+                         missing.join(u", "_s));
     return d;
 }
 
@@ -134,33 +114,33 @@ bool Connection::Open(const QString &connectionString, const QString &userId, co
         m_error = makeError(ErrorNumber::WrongAccount, u"Not a valid account name or password"_s, Cause::WrongAccount);
         return false;
     }
-    m_d = openDatabase(named, password, m_readAtOpen, &m_error);
-    if (!m_d)
+    Result<std::unique_ptr<ConnectionPrivate>> opened = openDatabase(named, password, m_readAtOpen);
+    if (!opened) {
+        m_error = opened.failure();
         return false;
+    }
+    m_d = std::move(*opened);
     m_path = named;
     m_password = password;
     return true;
 }
 
-ConnectionPrivate *Connection::current(Error *error)
+Result<ConnectionPrivate *> Connection::current()
 {
-    if (!m_d) {
-        *error = makeError(ErrorNumber::ConnectionClosed, u"The connection is closed"_s);
-        return nullptr;
-    }
+    if (!m_d)
+        return makeError(ErrorNumber::ConnectionClosed, u"The connection is closed"_s);
     if (!m_d->file.changed())
         return m_d.get();
     // Touched, put in place of the old one by a copy or a sync, or edited in Access: what
     // was read of it may be stale, so it is read again. The old state stays until a new one
     // opens, and each query tries anew.
-    Error failure;
-    std::unique_ptr<ConnectionPrivate> fresh = openDatabase(m_path, m_password, m_readAtOpen, &failure);
+    Result<std::unique_ptr<ConnectionPrivate>> fresh = openDatabase(m_path, m_password, m_readAtOpen);
     if (!fresh) {
-        *error = failure;
-        error->description = u"The database file has changed and cannot be opened again: "_s + failure.description;
-        return nullptr;
+        Error error = fresh.failure();
+        error.description = u"The database file has changed and cannot be opened again: "_s + error.description;
+        return error;
     }
-    m_d = std::move(fresh);
+    m_d = std::move(*fresh);
     return m_d.get();
 }
 
@@ -173,6 +153,17 @@ void Connection::Close()
 Error Connection::lastError() const
 {
     return m_error;
+}
+
+QStringList Connection::missingTables() const
+{
+    QStringList missing;
+    if (!m_d)
+        return missing;
+    for (const TableCheck &check : m_readAtOpen)
+        if (!m_d->catalog.find(check.table))
+            missing.append(check.table);
+    return missing;
 }
 
 } // namespace Adodb

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 #include "limitsdb/adodb.h"
 #include "limitsdb/databasefile.h"
@@ -23,12 +22,9 @@ public:
     QHash<QString, QStringList> checkedColumns;              // by case-folded table name
     QHash<QString, std::shared_ptr<const TableData>> tables; // by case-folded name
 
-    // The table, read now if no query has needed it yet; nullptr with *error when the
-    // catalog has no such table or it cannot be read.
-    std::shared_ptr<const TableData> table(const QString &name, Error *error);
+    // The table, read now if no query has needed it yet; fails when the catalog has no
+    // such table or it cannot be read.
+    Result<std::shared_ptr<const TableData>> table(const QString &name);
 };
-
-// A table that cannot be read: damaged, or a page of it the disk does not give.
-Error tableFailure(const QString &name, const ReadFailure &failure);
 
 } // namespace Adodb

@@ -21,27 +21,30 @@ namespace {
 constexpr qint64 MinPages = 4;
 
 // The path itself when anything is there, else the one entry in its folder whose name
-// differs only in case. Empty when there is none, and when there are several, whose names
-// are then in *several: neither is taken.
-QString resolveCase(const QString &path, QStringList *several)
+// differs only in case. Fails when there is none, and when there are several: neither is
+// taken then.
+Result<QString> resolveCase(const QString &path)
 {
-    if (RegularFile::state(path) != RegularFile::State::Missing)
+    if (RegularFile::state(path) != FileFault::Missing)
         return path;
     const QFileInfo info(path);
     const QDir dir = info.dir();
-    if (!dir.exists())
-        return {};
     QStringList found;
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : names)
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            found.append(name);
+    if (dir.exists()) {
+        const QStringList names =
+            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &name : names)
+            if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+                found.append(name);
+    }
     if (found.size() == 1)
         return dir.filePath(found.first());
     if (found.size() > 1)
-        *several = found;
-    return {};
+        return makeError(ErrorNumber::FileNotFound,
+                         u"Could not find file %1, but %2 differing only in case"_s.arg(info.fileName(),
+                                                                                        found.join(u", "_s)),
+                         Cause::SeveralFiles, found.join(u", "_s));
+    return makeError(ErrorNumber::FileNotFound, u"Could not find file %1"_s.arg(info.fileName()), Cause::NoFile);
 }
 
 } // namespace
@@ -51,30 +54,28 @@ Error makeError(qint32 number, const QString &description, Cause cause, const QS
     return Error{number, u"Adodb"_s, description, cause, object};
 }
 
-std::optional<Error> DatabaseFile::open(const QString &named, const QString &password)
+Result<void> DatabaseFile::open(const QString &named, const QString &password)
 {
-    QStringList several;
-    const QString path = resolveCase(named, &several);
-    if (!several.isEmpty())
-        return makeError(ErrorNumber::FileNotFound,
-                         u"Could not find file %1, but %2 differing only in case"_s.arg(QFileInfo(named).fileName(),
-                                                                                        several.join(u", "_s)),
-                         Cause::SeveralFiles, several.join(u", "_s));
-    if (path.isEmpty())
-        return makeError(ErrorNumber::FileNotFound, u"Could not find file %1"_s.arg(QFileInfo(named).fileName()),
-                         Cause::NoFile);
+    const Result<QString> resolved = resolveCase(named);
+    if (!resolved)
+        return resolved.failure();
+    const QString &path = *resolved;
     m_file.setFileName(QFileInfo(path).absoluteFilePath());
     m_path = QFile::encodeName(m_file.fileName()); // opening the descriptor forgets the name
     switch (RegularFile::open(m_file, QIODevice::ReadOnly)) {
-    case RegularFile::State::Regular:
+    case FileFault::None:
         break;
-    case RegularFile::State::Missing:
+    case FileFault::Missing:
         return makeError(ErrorNumber::FileNotFound, u"Could not find file %1"_s.arg(QFileInfo(path).fileName()),
                          Cause::NoFile);
-    case RegularFile::State::NotRegular:
+    case FileFault::LinkLoop:
+        return makeError(ErrorNumber::CannotOpen,
+                         u"'%1' is a symbolic link that leads round in a loop"_s.arg(QFileInfo(path).fileName()),
+                         Cause::LinkLoop);
+    case FileFault::NotRegular:
         return makeError(ErrorNumber::NotAFile, u"'%1' is not a file"_s.arg(QFileInfo(path).fileName()),
                          Cause::NotAFile);
-    case RegularFile::State::Unreadable:
+    default:
         return makeError(ErrorNumber::CannotOpen, u"Cannot open the file %1"_s.arg(QFileInfo(path).fileName()),
                          Cause::Unreadable);
     }
@@ -107,7 +108,7 @@ std::optional<Error> DatabaseFile::open(const QString &named, const QString &pas
                    ? makeError(ErrorNumber::WrongPassword, u"Not a valid password: the database has none"_s,
                                Cause::PasswordNotSet)
                    : makeError(ErrorNumber::WrongPassword, u"Not a valid password"_s, Cause::WrongPassword);
-    return std::nullopt;
+    return {};
 }
 
 std::optional<QByteArray> DatabaseFile::page(quint32 number) const

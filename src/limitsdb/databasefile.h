@@ -23,8 +23,9 @@ public:
     DatabaseFile() = default;
 
     // Opens the file the connection string names (or the one file in its folder whose name
-    // differs only in case) and checks its size, its header and the database password.
-    std::optional<Error> open(const QString &path, const QString &password);
+    // differs only in case) and checks its size, its header and the database password; fails
+    // with the cause of the first check that does not pass.
+    Result<void> open(const QString &path, const QString &password);
 
     quint32 pageCount() const override { return m_pageCount; }
     // A whole page; nullopt past the end of the file or when it cannot be read.

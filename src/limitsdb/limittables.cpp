@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "limitsdb/queryconditions.h"
+#include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
@@ -43,12 +44,6 @@ constexpr QStringView kLimitTables[] = {
 Adodb::Error lookupError(const QString &description)
 {
     return Adodb::Error{Adodb::ErrorNumber::NoSuchColumn, u"LimitsDb"_s, description};
-}
-
-void report(Adodb::Error *error, const Adodb::Error &what)
-{
-    if (error)
-        *error = what;
 }
 
 // Nearest whole number, an exact half to the even one.
@@ -126,6 +121,24 @@ QString LimitTableName(quint8 year)
     return {};
 }
 
+QString yearOfLimitTable(const QString &table)
+{
+    for (quint8 year = 5; year <= 9; ++year)
+        if (table.compare(LimitTableName(year), Qt::CaseInsensitive) == 0)
+            return QString::number(year);
+    return {};
+}
+
+QString missingTablesDetail(const QStringList &tables)
+{
+    QStringList named;
+    for (const QString &table : tables) {
+        const QString year = yearOfLimitTable(table);
+        named.append(year.isEmpty() ? table : LoadText(TextNo::LimitTableOfYear).arg(table, year));
+    }
+    return LoadText(TextNo::MissingTablesDetail).arg(named.join(u", "_s));
+}
+
 QList<Adodb::TableCheck> programTables()
 {
     QList<Adodb::TableCheck> tables;
@@ -155,8 +168,8 @@ QString performanceText(double value)
     return text;
 }
 
-std::optional<quint8> LookupMark(Adodb::Connection &conn, const QString &discipline, const QString &year,
-                                 double performance, QString &lastSql, Adodb::Error *error)
+Adodb::Result<quint8> LookupMark(Adodb::Connection &conn, const QString &discipline, const QString &year,
+                                 double performance, QString &lastSql)
 {
     QString table;
     for (int y = 5; y <= 9; ++y) {
@@ -175,26 +188,18 @@ std::optional<quint8> LookupMark(Adodb::Connection &conn, const QString &discipl
               + u"' and Od <="_s + number + u" and Do >="_s + number;
 
     Adodb::Recordset rs;
-    if (!rs.Open(lastSql, conn, 3, 3, -1)) {
-        report(error, rs.lastError());
-        return std::nullopt;
-    }
+    if (!rs.Open(lastSql, conn, 3, 3, -1))
+        return rs.lastError();
     if (rs.Eof())
         return quint8(0);
     const std::optional<QVariant> field = rs.Fields(u"Znamka"_s);
-    if (!field) {
-        report(error, lookupError(u"The limit table has no column Znamka"_s));
-        return std::nullopt;
-    }
-    if (field->isNull()) {
-        report(error, lookupError(u"Znamka is empty"_s));
-        return std::nullopt;
-    }
+    if (!field)
+        return lookupError(u"The limit table has no column Znamka"_s);
+    if (field->isNull())
+        return lookupError(u"Znamka is empty"_s);
     const std::optional<quint8> mark = markOf(*field);
-    if (!mark) {
-        report(error, lookupError(u"Znamka is not a mark: %1"_s.arg(field->toString())));
-        return std::nullopt;
-    }
+    if (!mark)
+        return lookupError(u"Znamka is not a mark: %1"_s.arg(field->toString()));
     return *mark;
 }
 
@@ -206,13 +211,13 @@ std::unique_ptr<Adodb::Recordset> FindPassword(Adodb::Connection &conn, QString 
     return rs;
 }
 
-PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QString &typed, Adodb::Error *error)
+Adodb::Result<PasswordCheck> CheckPassword(Adodb::Connection &conn, QString &lastSql, const QString &typed)
 {
     const std::unique_ptr<Adodb::Recordset> passwords = FindPassword(conn, lastSql);
     if (passwords->State() != Adodb::adStateOpen) {
-        report(error, passwords->lastError());
-        return passwords->lastError().number == Adodb::ErrorNumber::NoSuchTable ? PasswordCheck::NoTable
-                                                                               : PasswordCheck::Unreadable;
+        if (passwords->lastError().number == Adodb::ErrorNumber::NoSuchTable)
+            return PasswordCheck::NoTable;
+        return passwords->lastError();
     }
     // Stored capitals can never match: the typed text is compared lower-cased.
     const QString lowered = typed.toLower();
@@ -226,19 +231,15 @@ PasswordCheck CheckPassword(Adodb::Connection &conn, QString &lastSql, const QSt
     return PasswordCheck::Wrong;
 }
 
-std::optional<std::array<QString, 4>> limitColumns(Adodb::Connection &conn, quint8 year, int skip,
-                                                   QString &lastSql, Adodb::Error *error)
+Adodb::Result<std::array<QString, 4>> limitColumns(Adodb::Connection &conn, quint8 year, int skip,
+                                                   QString &lastSql)
 {
     lastSql = u"SELECT * FROM "_s + LimitTableName(year) + u' ';
     Adodb::Recordset rs;
-    if (!rs.Open(lastSql, conn, 3, 3, -1)) {
-        report(error, rs.lastError());
-        return std::nullopt;
-    }
-    if (rs.fieldCount() < 4) {
-        report(error, lookupError(u"The limit table has fewer than four columns"_s));
-        return std::nullopt;
-    }
+    if (!rs.Open(lastSql, conn, 3, 3, -1))
+        return rs.lastError();
+    if (rs.fieldCount() < 4)
+        return lookupError(u"The limit table has fewer than four columns"_s);
     rs.MoveFirst();
     for (int i = 0; i < skip && !rs.Eof(); ++i)
         rs.MoveNext();
@@ -262,14 +263,12 @@ bool LimitRow::isOf(const QString &disciplineCode) const
     return Adodb::compareTexts(code, disciplineCode) == 0;
 }
 
-std::optional<QList<LimitRow>> limitRows(Adodb::Connection &conn, quint8 year, QString &lastSql, Adodb::Error *error)
+Adodb::Result<QList<LimitRow>> limitRows(Adodb::Connection &conn, quint8 year, QString &lastSql)
 {
     lastSql = u"SELECT * FROM "_s + LimitTableName(year);
     Adodb::Recordset rs;
-    if (!rs.Open(lastSql, conn, 3, 3, -1)) {
-        report(error, rs.lastError());
-        return std::nullopt;
-    }
+    if (!rs.Open(lastSql, conn, 3, 3, -1))
+        return rs.lastError();
     QList<LimitRow> rows;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const std::optional<QVariant> code = rs.Fields(u"Disciplina"_s);

@@ -15,8 +15,6 @@ namespace Adodb {
 
 namespace {
 
-using Jet4::fail;
-
 struct Token
 {
     enum Kind { End, Name, Keyword, Star, Op, Text, Number, Semicolon, Bad } kind = End;
@@ -222,40 +220,39 @@ int compareTexts(QStringView stored, QStringView literal)
     return withoutTrailingBlanks(stored).compare(withoutTrailingBlanks(literal), Qt::CaseInsensitive);
 }
 
-std::optional<Query> parseQuery(const QString &text, QString *why)
+Result<Query> parseQuery(const QString &text)
 {
+    const auto syntaxError = [](const QString &why) { return makeError(ErrorNumber::QueryFailed, why); };
     Tokenizer tokens(text);
-    const auto expect = [&](Token::Kind kind, const QString &what) -> std::optional<Token> {
+    const auto expect = [&](Token::Kind kind, const QString &what) -> Result<Token> {
         Token t = tokens.next();
-        if (t.kind != kind || (kind == Token::Keyword && t.text != what)) {
-            fail(why, u"Syntax error: %1 expected%2"_s.arg(what, t.kind == Token::End ? u" at the end"_s : u" before '%1'"_s.arg(t.text)));
-            return std::nullopt;
-        }
+        if (t.kind != kind || (kind == Token::Keyword && t.text != what))
+            return syntaxError(u"Syntax error: %1 expected%2"_s.arg(
+                what, t.kind == Token::End ? u" at the end"_s : u" before '%1'"_s.arg(t.text)));
         return t;
     };
-    if (!expect(Token::Keyword, u"SELECT"_s) || !expect(Token::Star, u"*"_s) || !expect(Token::Keyword, u"FROM"_s))
-        return std::nullopt;
-    const std::optional<Token> table = expect(Token::Name, u"a table name"_s);
+    for (const auto &[kind, what] : {std::pair(Token::Keyword, u"SELECT"_s), std::pair(Token::Star, u"*"_s),
+                                     std::pair(Token::Keyword, u"FROM"_s)}) {
+        if (const Result<Token> word = expect(kind, what); !word)
+            return word.failure();
+    }
+    const Result<Token> table = expect(Token::Name, u"a table name"_s);
     if (!table)
-        return std::nullopt;
+        return table.failure();
     Query query;
     query.table = table->text;
     Token t = tokens.next();
     if (t.kind == Token::Keyword && t.text == u"WHERE") {
         do {
-            const std::optional<Token> column = expect(Token::Name, u"a column name"_s);
+            const Result<Token> column = expect(Token::Name, u"a column name"_s);
             if (!column)
-                return std::nullopt;
-            const std::optional<Token> op = expect(Token::Op, u"a comparison"_s);
-            if (!op || !opOf(op->text)) {
-                fail(why, u"Syntax error: unknown comparison"_s);
-                return std::nullopt;
-            }
+                return column.failure();
+            const Result<Token> op = expect(Token::Op, u"a comparison"_s);
+            if (!op || !opOf(op->text))
+                return syntaxError(u"Syntax error: unknown comparison"_s);
             const Token literal = tokens.next();
-            if (literal.kind != Token::Text && literal.kind != Token::Number) {
-                fail(why, u"Syntax error: a value expected after %1 %2"_s.arg(column->text, op->text));
-                return std::nullopt;
-            }
+            if (literal.kind != Token::Text && literal.kind != Token::Number)
+                return syntaxError(u"Syntax error: a value expected after %1 %2"_s.arg(column->text, op->text));
             query.conditions.append({column->text, *opOf(op->text),
                                      literal.kind == Token::Text ? QVariant(literal.text) : QVariant(literal.number)});
             t = tokens.next();
@@ -263,33 +260,29 @@ std::optional<Query> parseQuery(const QString &text, QString *why)
     }
     if (t.kind == Token::Semicolon)
         t = tokens.next();
-    if (t.kind != Token::End) {
-        fail(why, u"Syntax error before '%1'"_s.arg(t.text));
-        return std::nullopt;
-    }
+    if (t.kind != Token::End)
+        return syntaxError(u"Syntax error before '%1'"_s.arg(t.text));
     return query;
 }
 
-std::optional<Filter> Filter::bind(const QList<Condition> &conditions, const TableData &table, Error *error)
+Result<Filter> Filter::bind(const QList<Condition> &conditions, const TableData &table)
 {
     Filter filter;
+    filter.m_table = table.name;
     for (const Condition &c : conditions) {
         Bound b;
         b.position = -1;
         for (qsizetype i = 0; i < table.columns.size() && b.position < 0; ++i)
             if (table.columns[i].compare(c.column, Qt::CaseInsensitive) == 0)
                 b.position = i;
-        if (b.position < 0) {
-            *error = makeError(ErrorNumber::NoSuchColumn, u"Column %1 not found"_s.arg(c.column));
-            return std::nullopt;
-        }
+        if (b.position < 0)
+            return makeError(ErrorNumber::NoSuchColumn, u"Column %1 not found"_s.arg(c.column));
         const quint8 type = table.types[b.position];
         b.op = c.op;
         b.text = c.literal.typeId() == QMetaType::QString;
-        if ((b.text && !isTextType(type)) || (!b.text && !isNumberType(type))) {
-            *error = makeError(ErrorNumber::TypeMismatch, u"Data type mismatch in criteria expression (%1)"_s.arg(c.column));
-            return std::nullopt;
-        }
+        if ((b.text && !isTextType(type)) || (!b.text && !isNumberType(type)))
+            return makeError(ErrorNumber::TypeMismatch,
+                             u"Data type mismatch in criteria expression (%1)"_s.arg(c.column));
         if (b.text)
             b.textLiteral = withoutTrailingBlanks(c.literal.toString()).toString();
         else
@@ -299,14 +292,13 @@ std::optional<Filter> Filter::bind(const QList<Condition> &conditions, const Tab
     return filter;
 }
 
-bool Filter::matches(const QVariantList &row, QString *unreadable) const
+Result<bool> Filter::matches(const Row &row) const
 {
     for (const Bound &b : m_conditions) {
-        const QVariant &value = row.at(b.position);
-        if (value.metaType() == QMetaType::fromType<FieldFailure>()) {
-            *unreadable = value.value<FieldFailure>().why;
-            return false;
-        }
+        const Field &field = row.at(b.position);
+        if (!field)
+            return tableDamage(m_table, field.failure());
+        const QVariant &value = *field;
         if (value.isNull())
             return false;
         int order = 0;

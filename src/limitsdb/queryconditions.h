@@ -4,13 +4,10 @@
 #include <QString>
 #include <QVariant>
 
-#include <optional>
-
 #include "limitsdb/adodb.h"
+#include "limitsdb/tablereading.h"
 
 namespace Adodb {
-
-struct TableData;
 
 // One query of the dialect adodb.h describes, as parsed.
 struct Condition
@@ -31,20 +28,20 @@ struct Query
 // blanks at the end do not count, accents do. Negative, zero or positive.
 int compareTexts(QStringView stored, QStringView literal);
 
-// nullopt with the reason in *why when the text is not of the dialect.
-std::optional<Query> parseQuery(const QString &text, QString *why = nullptr);
+// Fails (QueryFailed, the reason in the description) when the text is not of the dialect.
+Result<Query> parseQuery(const QString &text);
 
 // The conditions bound to the columns of a table.
 class Filter
 {
 public:
-    // Fails (nullopt, *error) on a column the table lacks and on a text compared with a
-    // number or a number with a text.
-    static std::optional<Filter> bind(const QList<Condition> &conditions, const TableData &table, Error *error);
+    // Fails on a column the table lacks and on a text compared with a number or a number
+    // with a text.
+    static Result<Filter> bind(const QList<Condition> &conditions, const TableData &table);
 
-    // Whether the row meets every condition, as Access decides it: a NULL field meets none.
-    // False with the reason in *unreadable when a field a condition needs cannot be read.
-    bool matches(const QVariantList &row, QString *unreadable) const;
+    // Whether a row of the table meets every condition, as Access decides it: a NULL field
+    // meets none. Fails (the table damaged) when a field a condition needs cannot be read.
+    Result<bool> matches(const Row &row) const;
 
 private:
     struct Bound
@@ -55,6 +52,7 @@ private:
         QString textLiteral;
         double numberLiteral = 0;
     };
+    QString m_table;
     QList<Bound> m_conditions;
 };
 

@@ -7,6 +7,45 @@ using namespace Qt::StringLiterals;
 
 namespace Adodb {
 
+namespace {
+
+// The rows of a query, and the table they come from.
+struct Selection
+{
+    QString table;
+    QStringList columns;
+    QList<Row> rows;
+};
+
+Result<Selection> select(const QString &source, ConnectionPrivate *connection)
+{
+    const Result<Query> query = parseQuery(source);
+    if (!query)
+        return query.failure();
+    const Result<std::shared_ptr<const TableData>> found = connection->table(query->table);
+    if (!found)
+        return found.failure();
+    const TableData &table = **found;
+    const Result<Filter> filter = Filter::bind(query->conditions, table);
+    if (!filter)
+        return filter.failure();
+    Selection selection{table.name, table.columns, {}};
+    if (query->conditions.isEmpty()) {
+        selection.rows = table.rows;
+        return selection;
+    }
+    for (const Row &row : table.rows) {
+        const Result<bool> matches = filter->matches(row);
+        if (!matches)
+            return matches.failure();
+        if (*matches)
+            selection.rows.append(row);
+    }
+    return selection;
+}
+
+} // namespace
+
 int Recordset::State() const
 {
     return m_state;
@@ -23,40 +62,19 @@ bool Recordset::Open(const QString &source, Connection &activeConnection, int cu
         return false;
     }
     m_error = {};
-    ConnectionPrivate *const current = activeConnection.current(&m_error);
-    if (!current)
-        return false;
-    ConnectionPrivate &connection = *current;
-    QString why;
-    const std::optional<Query> query = parseQuery(source, &why);
-    if (!query) {
-        m_error = makeError(ErrorNumber::QueryFailed, why);
+    const Result<ConnectionPrivate *> connection = activeConnection.current();
+    if (!connection) {
+        m_error = connection.failure();
         return false;
     }
-    const std::shared_ptr<const TableData> table = connection.table(query->table, &m_error);
-    if (!table)
+    Result<Selection> selection = select(source, *connection);
+    if (!selection) {
+        m_error = selection.failure();
         return false;
-    const std::optional<Filter> filter = Filter::bind(query->conditions, *table, &m_error);
-    if (!filter)
-        return false;
-
-    if (query->conditions.isEmpty()) {
-        m_rows = table->rows;
-    } else {
-        m_rows.clear();
-        for (const QVariantList &row : table->rows) {
-            QString unreadable;
-            if (filter->matches(row, &unreadable)) {
-                m_rows.append(row);
-            } else if (!unreadable.isEmpty()) {
-                m_rows.clear();
-                m_error = tableFailure(table->name, {unreadable});
-                return false;
-            }
-        }
     }
-    m_table = table->name;
-    m_columns = table->columns;
+    m_table = std::move(selection->table);
+    m_columns = std::move(selection->columns);
+    m_rows = std::move(selection->rows);
     m_position = 0;
     m_state = adStateOpen;
     return true;
@@ -100,12 +118,12 @@ std::optional<QVariant> Recordset::Fields(int position) const
 {
     if (Eof() || position < 0 || position >= m_columns.size())
         return std::nullopt;
-    const QVariant &value = m_rows.at(m_position).at(position);
-    if (value.metaType() == QMetaType::fromType<FieldFailure>()) {
-        m_error = tableFailure(m_table, {value.value<FieldFailure>().why});
+    const Field &field = m_rows.at(m_position).at(position);
+    if (!field) {
+        m_error = tableDamage(m_table, field.failure());
         return QVariant();
     }
-    return value;
+    return *field;
 }
 
 } // namespace Adodb

@@ -11,21 +11,22 @@ DbSettings DbSettings::load(const QString &programFolder)
 {
     DbSettings settings;
     const QString path = QDir(programFolder).filePath(u"morenda.ini"_s);
-    switch (RegularFile::state(path)) {
-    case RegularFile::State::Missing:
+    switch (const FileFault state = RegularFile::state(path)) {
+    case FileFault::Missing:
         return settings;
-    case RegularFile::State::NotRegular:
-        settings.problem = Problem::NotAFile;
-        return settings;
-    case RegularFile::State::Unreadable:
-        settings.problem = Problem::Unreadable;
-        return settings;
-    case RegularFile::State::Regular:
+    case FileFault::None:
         break;
+    case FileFault::NotRegular:
+    case FileFault::LinkLoop:
+        settings.problem = state;
+        return settings;
+    default:
+        settings.problem = FileFault::Unreadable;
+        return settings;
     }
     const QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError) {
-        settings.problem = Problem::Unreadable;
+        settings.problem = FileFault::Unreadable;
         return settings;
     }
     settings.user = ini.value(u"database/user"_s, settings.user).toString();

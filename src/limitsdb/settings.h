@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/filefault.h"
+
 // The database account of the installation, kept in morenda.ini in the program folder:
 //   [database]
 //   user=admin
@@ -10,16 +12,14 @@
 // --settings writes it), or the password itself in a settings file made by hand.
 // Missing keys keep the defaults; with no password a protected file fails to open.
 // The password is never logged, printed or shown.
-// A settings file that is no regular file (a folder, FIFO or device) is never opened, so
-// reading the settings never blocks; it, and one that cannot be read, is a problem the
-// connection reports instead of opening the database.
+// A settings file that is no regular file (a folder, FIFO or device, or a link that leads round
+// in a loop) is never opened, so reading the settings never blocks; it, and one that cannot be
+// read, is a problem the connection reports instead of opening the database.
 struct DbSettings
 {
-    enum class Problem { None, NotAFile, Unreadable };
-
     QString user = QStringLiteral("admin");
     QString password;
-    Problem problem = Problem::None;
+    FileFault problem = FileFault::None; // None, NotRegular, LinkLoop or Unreadable
 
     static DbSettings load(const QString &programFolder);
 };

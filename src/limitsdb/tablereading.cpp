@@ -11,6 +11,7 @@
 #include "jet4/tabledef.h"
 #include "jet4/usagemap.h"
 #include "jet4/values.h"
+#include "limitsdb/databasefile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +19,9 @@ namespace Adodb {
 
 namespace {
 
-using Jet4::fail;
+using Jet4::Failure;
+template<typename T>
+using Step = Jet4::Result<T>;
 
 // A definition longer than this many pages, or a moved row followed over more hops, is
 // taken for a loop in damaged pointers.
@@ -70,60 +73,60 @@ public:
     bool passedOver() const { return m_passedOver; }
 
     // The definition on its first page and any pages it goes on over.
-    bool readDefinition(quint32 first, QString *why)
+    Step<void> readDefinition(quint32 first)
     {
         QByteArray content;
         QSet<quint32> seen;
         for (quint32 next = first; next != 0;) {
             if (seen.contains(next) || seen.size() >= MaxDefinitionPages)
-                return fail(why, u"its definition runs in a loop"_s);
+                return Failure{u"its definition runs in a loop"_s};
             seen.insert(next);
             const std::optional<QByteArray> bytes = page(next);
             if (!bytes || Jet4::byteAt(*bytes, 0) != Jet4::TableDefinitionPage)
-                return fail(why, u"page %1 holds no table definition"_s.arg(next));
+                return Failure{u"page %1 holds no table definition"_s.arg(next)};
             content += next == first ? *bytes : bytes->sliced(Jet4::ContinuationHeaderSize);
             next = Jet4::get32(*bytes, 4);
         }
-        std::optional<Jet4::TableDef> def = Jet4::decodeTableDef(content, why);
+        Step<Jet4::TableDef> def = Jet4::decodeTableDef(content);
         if (!def)
-            return false;
+            return def.failure();
         m_definitionPage = first;
         m_def = std::move(*def);
-        return true;
+        return {};
     }
 
     const Jet4::TableDef &def() const { return m_def; }
 
-    // The bytes of a row on a data page, whatever its flags.
-    std::optional<QByteArray> rowAt(quint32 pointer, quint16 *flags, QString *why)
+    // A row on a data page, whatever its flags.
+    struct PageRow
+    {
+        QByteArray bytes;
+        quint16 flags = 0;
+    };
+    Step<PageRow> rowAt(quint32 pointer)
     {
         const std::optional<QByteArray> bytes = page(Jet4::pageOf(pointer));
-        if (!bytes || Jet4::byteAt(*bytes, 0) != Jet4::DataPage) {
-            fail(why, u"%1 is not on a data page"_s.arg(place(pointer)));
-            return std::nullopt;
-        }
-        if (!holdsRowsWithinLimit(*bytes, Jet4::pageOf(pointer), why))
-            return std::nullopt;
+        if (!bytes || Jet4::byteAt(*bytes, 0) != Jet4::DataPage)
+            return Failure{u"%1 is not on a data page"_s.arg(place(pointer))};
+        if (const Step<void> within = holdsRowsWithinLimit(*bytes, Jet4::pageOf(pointer)); !within)
+            return within.failure();
         const std::optional<Jet4::RowSlot> slot = Jet4::rowSlot(*bytes, Jet4::rowOf(pointer));
-        if (!slot) {
-            fail(why, u"%1 lies outside its page"_s.arg(place(pointer)));
-            return std::nullopt;
-        }
-        if (flags)
-            *flags = slot->flags;
-        return bytes->sliced(slot->start, slot->end - slot->start);
+        if (!slot)
+            return Failure{u"%1 lies outside its page"_s.arg(place(pointer))};
+        return PageRow{bytes->sliced(slot->start, slot->end - slot->start), slot->flags};
     }
 
     // A row parsed, with no more columns than its table has ever had.
-    bool parseRow(Jet4::RowView &row, QByteArrayView bytes, quint32 at, QString *why) const
+    Step<Jet4::RowView> parseRow(QByteArrayView bytes, quint32 at) const
     {
+        Jet4::RowView row;
         if (!row.parse(bytes, m_def.columns))
-            return fail(why, u"the row at %1 cannot be read"_s.arg(place(at)));
+            return Failure{u"the row at %1 cannot be read"_s.arg(place(at))};
         if (row.columnCount() > m_def.maxColumns)
-            return fail(why, u"the row at %1 holds %2 columns, more than the table's %3"_s.arg(place(at))
-                                 .arg(row.columnCount())
-                                 .arg(m_def.maxColumns));
-        return true;
+            return Failure{u"the row at %1 holds %2 columns, more than the table's %3"_s.arg(place(at))
+                               .arg(row.columnCount())
+                               .arg(m_def.maxColumns)};
+        return row;
     }
 
     // Calls visit(row bytes, place) for every live row once, in the order of the pages the
@@ -132,16 +135,15 @@ public:
     // rows lost that way show in the row count. A page the disk does not give ends the scan.
     // A user table stops at once when it holds more rows than its definition records.
     template<typename Visit>
-    bool forEachRow(Visit &&visit, QString *why)
+    Step<void> forEachRow(Visit &&visit)
     {
-        quint16 flags = 0;
-        const std::optional<QByteArray> map = rowAt(m_def.ownedPages, &flags, why);
+        const Step<PageRow> map = rowAt(m_def.ownedPages);
         if (!map)
-            return fail(why, u"its usage map cannot be read: "_s + (why ? *why : QString()));
-        const std::optional<QList<quint32>> pages = Jet4::mapPages(
-            *map, m_source.pageCount(), [this](quint32 n) { return page(n); }, why);
+            return Failure{u"its usage map cannot be read: "_s + map.failure().detail};
+        const Step<QList<quint32>> pages = Jet4::mapPages(map->bytes, m_source.pageCount(),
+                                                          [this](quint32 n) { return page(n); });
         if (!pages)
-            return false;
+            return pages.failure();
         QSet<quint32> reached;
         // Room for the rows the pages can hold, at most: the recorded count may be anything.
         reached.reserve(int(std::min<qsizetype>(m_def.rowCount, pages->size() * qsizetype(Jet4::MaxRowsPerPage))));
@@ -149,13 +151,13 @@ public:
         for (const quint32 p : *pages) {
             const std::optional<QByteArray> bytes = page(p);
             if (!bytes)
-                return fail(why, u"page %1 cannot be read"_s.arg(p));
+                return Failure{u"page %1 cannot be read"_s.arg(p)};
             if (Jet4::byteAt(*bytes, 0) != Jet4::DataPage || Jet4::dataPageOwner(*bytes) != m_definitionPage) {
                 m_passedOver = true;
                 continue;
             }
-            if (!holdsRowsWithinLimit(*bytes, p, why))
-                return false;
+            if (const Step<void> within = holdsRowsWithinLimit(*bytes, p); !within)
+                return within.failure();
             const int count = Jet4::dataPageRowCount(*bytes);
             for (int r = 0; r < count; ++r) {
                 const std::optional<Jet4::RowSlot> slot = Jet4::rowSlot(*bytes, r);
@@ -163,7 +165,7 @@ public:
                 if (entryFlags & Jet4::DeletedRowFlag)
                     continue;
                 if (!slot)
-                    return fail(why, u"%1 lies outside its page"_s.arg(place(Jet4::rowPointer(p, r))));
+                    return Failure{u"%1 lies outside its page"_s.arg(place(Jet4::rowPointer(p, r)))};
                 quint32 at = Jet4::rowPointer(p, r);
                 // The row is looked at where it lies on its page; only a moved row's data is
                 // held apart.
@@ -171,51 +173,54 @@ public:
                 QByteArray movedData;
                 // A moved row's data is where its pointer leads; the data row there carries
                 // the delete flag as well, which says nothing about the row itself.
+                quint16 flags = slot->flags;
                 for (int hops = 0; (hops == 0 ? slot->moved() : (flags & Jet4::MovedRowFlag)); ++hops) {
                     if (hops == MaxMoveHops || row.size() < Jet4::MovedRowPointerSize)
-                        return fail(why, u"the moved row at %1 leads nowhere"_s.arg(place(at)));
+                        return Failure{u"the moved row at %1 leads nowhere"_s.arg(place(at))};
                     const quint32 target = Jet4::movedRowTarget(row, {0, int(row.size()), 0});
                     const std::optional<QByteArray> targetPage = page(Jet4::pageOf(target));
                     if (!targetPage || Jet4::dataPageOwner(*targetPage) != m_definitionPage)
-                        return fail(why, u"the moved row at %1 leads to another table's page"_s.arg(place(at)));
-                    std::optional<QByteArray> data = rowAt(target, &flags, why);
+                        return Failure{u"the moved row at %1 leads to another table's page"_s.arg(place(at))};
+                    Step<PageRow> data = rowAt(target);
                     if (!data)
-                        return false;
+                        return data.failure();
                     at = target;
-                    movedData = std::move(*data);
+                    flags = data->flags;
+                    movedData = std::move(data->bytes);
                     row = movedData;
                 }
                 if (reached.contains(at))
-                    return fail(why, u"the row at %1 is reached twice"_s.arg(place(at)));
+                    return Failure{u"the row at %1 is reached twice"_s.arg(place(at))};
                 if (counted && quint32(reached.size()) >= m_def.rowCount)
-                    return fail(why, u"it holds more rows than the %1 its definition records"_s.arg(m_def.rowCount));
+                    return Failure{u"it holds more rows than the %1 its definition records"_s.arg(m_def.rowCount)};
                 reached.insert(at);
-                if (!visit(row, at))
-                    return false;
+                if (const Step<void> visited = visit(row, at); !visited)
+                    return visited.failure();
             }
         }
-        return true;
+        return {};
     }
 
     // A whole-number field of a row (Byte, Integer, Long) read as it stands, for the many
-    // rows of the catalog; nullopt when it is NULL, of another type or, with *readable
-    // false, outside the row.
-    static std::optional<qint64> wholeNumber(const Jet4::RowView &row, const Jet4::ColumnDef &column, bool *readable)
+    // rows of the catalog; nullopt when it is NULL or of another type, a failure when it lies
+    // outside the row.
+    static Step<std::optional<qint64>> wholeNumber(const Jet4::RowView &row, const Jet4::ColumnDef &column)
     {
         QByteArrayView bytes;
         const Jet4::RowView::Field field = row.field(column, &bytes);
-        *readable = field != Jet4::RowView::Field::OutsideRow;
+        if (field == Jet4::RowView::Field::OutsideRow)
+            return Failure{u"column %1 lies outside the row"_s.arg(column.name)};
         if (field != Jet4::RowView::Field::Value)
-            return std::nullopt;
+            return std::optional<qint64>();
         switch (column.type) {
         case Jet4::ByteType:
-            return Jet4::byteAt(bytes, 0);
+            return std::optional<qint64>(Jet4::byteAt(bytes, 0));
         case Jet4::IntegerType:
             return bytes.size() >= 2 ? std::optional<qint64>(qint16(Jet4::get16(bytes, 0))) : std::nullopt;
         case Jet4::LongType:
             return bytes.size() >= 4 ? std::optional<qint64>(qint32(Jet4::get32(bytes, 0))) : std::nullopt;
         default:
-            return std::nullopt;
+            return std::optional<qint64>();
         }
     }
 
@@ -228,8 +233,8 @@ public:
         return Jet4::decodeText(bytes);
     }
 
-    // The value of a column of a parsed row; nullopt when it lies outside the row.
-    std::optional<QVariant> value(const Jet4::RowView &row, const Jet4::ColumnDef &column, QString *why)
+    // The value of a column of a parsed row; a failure when it lies outside the row.
+    Field value(const Jet4::RowView &row, const Jet4::ColumnDef &column)
     {
         if (column.type == Jet4::BoolType)
             return QVariant(row.present(column.number));
@@ -238,8 +243,7 @@ public:
         case Jet4::RowView::Field::Null:
             return QVariant();
         case Jet4::RowView::Field::OutsideRow:
-            fail(why, u"column %1 lies outside the row"_s.arg(column.name));
-            return std::nullopt;
+            return Failure{u"column %1 lies outside the row"_s.arg(column.name)};
         case Jet4::RowView::Field::Value:
             break;
         }
@@ -248,11 +252,10 @@ public:
             return QVariant(Jet4::decodeText(bytes));
         case Jet4::MemoType:
         case Jet4::OleType: {
-            const std::optional<QByteArray> data = longValue(bytes, why);
-            if (!data) {
-                fail(why, u"the long value of column %1 cannot be read: "_s.arg(column.name) + (why ? *why : QString()));
-                return std::nullopt;
-            }
+            const Step<QByteArray> data = longValue(bytes);
+            if (!data)
+                return Failure{u"the long value of column %1 cannot be read: "_s.arg(column.name)
+                               + data.failure().detail};
             return column.type == Jet4::MemoType ? QVariant(Jet4::decodeText(*data)) : QVariant(*data);
         }
         case Jet4::NumericType:
@@ -263,56 +266,47 @@ public:
     }
 
 private:
-    static bool holdsRowsWithinLimit(QByteArrayView page, quint32 number, QString *why)
+    static Step<void> holdsRowsWithinLimit(QByteArrayView page, quint32 number)
     {
         const int count = Jet4::dataPageRowCount(page);
         if (count > Jet4::MaxRowsPerPage)
-            return fail(why, u"page %1 lists %2 rows, more than %3"_s.arg(number).arg(count).arg(Jet4::MaxRowsPerPage));
-        return true;
+            return Failure{u"page %1 lists %2 rows, more than %3"_s.arg(number).arg(count).arg(Jet4::MaxRowsPerPage)};
+        return {};
     }
 
     // A Memo or OLE value: in the row itself, in one row elsewhere, or in a chain of rows
     // each starting with a pointer to the next. A row that holds a long value belongs to
     // that value alone: reaching one a second time in the scan, in the same chain or from
     // another value, is damage. So no scan reads more of them than the file holds.
-    std::optional<QByteArray> longValue(QByteArrayView field, QString *why)
+    Step<QByteArray> longValue(QByteArrayView field)
     {
         const std::optional<Jet4::LongValue> lv = Jet4::decodeLongValue(field);
-        if (!lv) {
-            fail(why, u"its header is damaged"_s);
-            return std::nullopt;
-        }
+        if (!lv)
+            return Failure{u"its header is damaged"_s};
         if (lv->kind == Jet4::LongValueKind::Inline)
             return lv->inlineData.toByteArray();
         QByteArray data;
         quint32 next = lv->pointer;
         while (quint32(data.size()) < lv->length) {
-            if (next == 0) {
-                fail(why, u"its rows end too early"_s);
-                return std::nullopt;
-            }
-            if (m_longValueRows.contains(next)) {
-                fail(why, u"its row at %1 is reached a second time: the rows run in a loop, or two values "
-                          "share them"_s.arg(place(next)));
-                return std::nullopt;
-            }
+            if (next == 0)
+                return Failure{u"its rows end too early"_s};
+            if (m_longValueRows.contains(next))
+                return Failure{u"its row at %1 is reached a second time: the rows run in a loop, or two values "
+                               "share them"_s.arg(place(next))};
             m_longValueRows.insert(next);
-            const std::optional<QByteArray> row = rowAt(next, nullptr, why);
+            const Step<PageRow> row = rowAt(next);
             if (!row)
-                return std::nullopt;
+                return row.failure();
+            const QByteArray &bytes = row->bytes;
             if (lv->kind == Jet4::LongValueKind::OneRow) {
-                if (quint32(row->size()) < lv->length) {
-                    fail(why, u"its row is too short"_s);
-                    return std::nullopt;
-                }
-                return row->first(lv->length);
+                if (quint32(bytes.size()) < lv->length)
+                    return Failure{u"its row is too short"_s};
+                return bytes.first(lv->length);
             }
-            if (row->size() < 4) {
-                fail(why, u"its row is too short"_s);
-                return std::nullopt;
-            }
-            next = Jet4::get32(*row, 0);
-            data += row->sliced(4, qMin(row->size() - 4, qsizetype(lv->length) - data.size()));
+            if (bytes.size() < 4)
+                return Failure{u"its row is too short"_s};
+            next = Jet4::get32(bytes, 0);
+            data += bytes.sliced(4, qMin(bytes.size() - 4, qsizetype(lv->length) - data.size()));
         }
         return data;
     }
@@ -328,16 +322,34 @@ private:
 
 namespace {
 
-// Hands the reason of a failed scan on to the caller.
-template<typename T>
-std::optional<T> failed(const TableScan &scan, const QString &why, ReadFailure *failure)
+// A failed scan as the error of what was read: a page the disk did not give makes the
+// whole of it unreadable, whatever the scan said next.
+Error catalogFailure(const TableScan &scan, const Failure &failure)
 {
-    if (failure)
-        *failure = {why, scan.unreadable()};
-    return std::nullopt;
+    if (scan.unreadable())
+        return makeError(ErrorNumber::CannotOpen,
+                         u"The database catalog cannot be read from the disk: %1"_s.arg(failure.detail),
+                         Cause::Unreadable);
+    return makeError(ErrorNumber::Damaged, u"The database catalog cannot be read: %1"_s.arg(failure.detail),
+                     Cause::DamagedCatalog);
+}
+
+Error tableFailure(const TableScan &scan, const QString &name, const Failure &failure)
+{
+    if (scan.unreadable())
+        return makeError(ErrorNumber::CannotOpen,
+                         u"Table %1 cannot be read from the disk: %2"_s.arg(name, failure.detail), Cause::Unreadable,
+                         name);
+    return tableDamage(name, failure);
 }
 
 } // namespace
+
+Error tableDamage(const QString &table, const Jet4::Failure &failure)
+{
+    return makeError(ErrorNumber::Damaged, u"Table %1 is damaged: %2"_s.arg(table, failure.detail),
+                     Cause::DamagedTable, table);
+}
 
 TableReader::TableReader(const PageSource &source)
     : m_source(source)
@@ -360,57 +372,49 @@ std::optional<CatalogEntry> Catalog::find(const QString &name) const
     return found;
 }
 
-std::optional<Catalog> TableReader::readCatalog(ReadFailure *failure)
+Result<Catalog> TableReader::readCatalog()
 {
     TableScan scan(m_source, m_pages);
-    QString text;
-    QString *why = &text;
-    if (!scan.readDefinition(Jet4::CatalogDefinitionPage, why))
-        return failed<Catalog>(scan, text, failure);
+    if (const Step<void> definition = scan.readDefinition(Jet4::CatalogDefinitionPage); !definition)
+        return catalogFailure(scan, definition.failure());
     const Jet4::ColumnDef *id = columnNamed(scan.def(), Jet4::CatalogColumn::Id);
     const Jet4::ColumnDef *name = columnNamed(scan.def(), Jet4::CatalogColumn::Name);
     const Jet4::ColumnDef *type = columnNamed(scan.def(), Jet4::CatalogColumn::Type);
     if (!id || !name || !type)
-        return failed<Catalog>(scan, u"it has no columns Id, Name and Type"_s, failure);
+        return catalogFailure(scan, Failure{u"it has no columns Id, Name and Type"_s});
     Catalog catalog;
-    const bool read = scan.forEachRow(
-        [&](QByteArrayView bytes, quint32 at) {
-            Jet4::RowView row;
-            if (!scan.parseRow(row, bytes, at, why))
-                return false;
-            // Only the rows of tables count; queries, forms and the rest may hold anything.
-            bool readable = true;
-            const std::optional<qint64> kind = scan.wholeNumber(row, *type, &readable);
-            if (!readable)
-                catalog.incomplete = true;
-            if (kind != Jet4::TableObject)
-                return true;
-            const std::optional<qint64> objectId = scan.wholeNumber(row, *id, &readable);
-            std::optional<QString> objectName = scan.text(row, *name);
-            if (!objectId || !objectName)
-                return fail(why, u"the table at %1 has no name or no place"_s.arg(place(at)));
-            // Names are compared only when a table is asked for: most tables of a school's
-            // file never are.
-            catalog.tables.append({std::move(*objectName), Jet4::definitionPageOf(quint32(*objectId)), false});
-            return true;
-        },
-        why);
+    const Step<void> read = scan.forEachRow([&](QByteArrayView bytes, quint32 at) -> Step<void> {
+        const Step<Jet4::RowView> row = scan.parseRow(bytes, at);
+        if (!row)
+            return row.failure();
+        // Only the rows of tables count; queries, forms and the rest may hold anything.
+        const Step<std::optional<qint64>> kind = scan.wholeNumber(*row, *type);
+        if (!kind)
+            catalog.incomplete = true;
+        if (!kind || *kind != Jet4::TableObject)
+            return {};
+        const Step<std::optional<qint64>> objectId = scan.wholeNumber(*row, *id);
+        std::optional<QString> objectName = scan.text(*row, *name);
+        if (!objectId || !*objectId || !objectName)
+            return Failure{u"the table at %1 has no name or no place"_s.arg(place(at))};
+        // Names are compared only when a table is asked for: most tables of a school's
+        // file never are.
+        catalog.tables.append({std::move(*objectName), Jet4::definitionPageOf(quint32(**objectId)), false});
+        return {};
+    });
     if (!read)
-        return failed<Catalog>(scan, text, failure);
+        return catalogFailure(scan, read.failure());
     catalog.incomplete = catalog.incomplete || scan.passedOver();
     return catalog;
 }
 
-std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, const QStringList &checkedColumns,
-                                               ReadFailure *failure)
+Result<TableData> TableReader::readTable(const CatalogEntry &entry, const QStringList &checkedColumns)
 {
     TableScan scan(m_source, m_pages);
     if (entry.ambiguous)
-        return failed<TableData>(scan, u"the catalog lists it twice"_s, failure);
-    QString text;
-    QString *why = &text;
-    if (!scan.readDefinition(entry.definitionPage, why))
-        return failed<TableData>(scan, text, failure);
+        return tableFailure(scan, entry.name, Failure{u"the catalog lists it twice"_s});
+    if (const Step<void> definition = scan.readDefinition(entry.definitionPage); !definition)
+        return tableFailure(scan, entry.name, definition.failure());
     const Jet4::TableDef &def = scan.def();
     TableData table;
     table.name = entry.name;
@@ -420,28 +424,31 @@ std::optional<TableData> TableReader::readTable(const CatalogEntry &entry, const
         table.types.append(c.type);
         checked.append(checkedColumns.contains(c.name, Qt::CaseInsensitive));
     }
-    const bool read = scan.forEachRow(
-        [&](QByteArrayView bytes, quint32 at) {
-            Jet4::RowView row;
-            if (!scan.parseRow(row, bytes, at, why))
-                return false;
-            QVariantList values;
-            values.reserve(def.columns.size());
-            for (qsizetype i = 0; i < def.columns.size(); ++i) {
-                std::optional<QVariant> v = scan.value(row, def.columns[i], why);
-                if (!v && checked[i])
-                    return fail(why, u"the row at %1: "_s.arg(place(at)) + *why);
-                values.append(v ? std::move(*v) : QVariant::fromValue(FieldFailure{u"the row at %1: "_s.arg(place(at)) + *why}));
+    const Step<void> read = scan.forEachRow([&](QByteArrayView bytes, quint32 at) -> Step<void> {
+        const Step<Jet4::RowView> row = scan.parseRow(bytes, at);
+        if (!row)
+            return row.failure();
+        Row values;
+        values.reserve(def.columns.size());
+        for (qsizetype i = 0; i < def.columns.size(); ++i) {
+            Field value = scan.value(*row, def.columns[i]);
+            if (!value) {
+                Failure failure{u"the row at %1: "_s.arg(place(at)) + value.failure().detail};
+                if (checked[i])
+                    return failure;
+                value = std::move(failure);
             }
-            table.rows.append(std::move(values));
-            return true;
-        },
-        why);
+            values.append(std::move(value));
+        }
+        table.rows.append(std::move(values));
+        return {};
+    });
     if (!read)
-        return failed<TableData>(scan, text, failure);
+        return tableFailure(scan, entry.name, read.failure());
     if (def.tableType != Jet4::SystemTable && quint32(table.rows.size()) != def.rowCount)
-        return failed<TableData>(scan, u"%1 of its %2 rows can be read"_s.arg(table.rows.size()).arg(def.rowCount),
-                                 failure);
+        return tableFailure(
+            scan, entry.name,
+            Failure{u"%1 of its %2 rows can be read"_s.arg(table.rows.size()).arg(def.rowCount)});
     return table;
 }
 

@@ -8,6 +8,9 @@
 
 #include <optional>
 
+#include "jet4/result.h"
+#include "limitsdb/adodb.h"
+
 namespace Adodb {
 
 // Where the reader takes the pages of a database from: the open file, or in a test a
@@ -21,12 +24,10 @@ public:
     virtual std::optional<QByteArray> page(quint32 number) const = 0;
 };
 
-// A value the reader could not take from its row, with the reason, in place of the value
-// of a column the reading of the table does not check.
-struct FieldFailure
-{
-    QString why;
-};
+// One value of a row, or why the reader could not take it from the row: only in a column the
+// reading of the table does not check, so that the rest of the table stays of use.
+using Field = Jet4::Result<QVariant>;
+using Row = QList<Field>;
 
 // A table as a query sees it: its columns in the order Access shows them, and every live
 // row once, in the order of the pages and of the rows on them (a moved row where its
@@ -36,8 +37,11 @@ struct TableData
     QString name;
     QStringList columns;
     QList<quint8> types; // the columns' Jet 4 types
-    QList<QVariantList> rows;
+    QList<Row> rows;
 };
+
+// The error of a table that is damaged in the way failure tells.
+Error tableDamage(const QString &table, const Jet4::Failure &failure);
 
 // The tables the catalog lists, by name in any case.
 struct CatalogEntry
@@ -58,13 +62,6 @@ struct Catalog
     bool incomplete = false;
 };
 
-// Why the catalog or a table cannot be read.
-struct ReadFailure
-{
-    QString why;
-    bool unreadable = false; // a page could not be read from the disk: the file may be sound
-};
-
 // Reads the catalog and tables of a database, as Access wrote them: deleted rows skipped,
 // moved rows followed to their data, values found by their columns' places in the row,
 // long values followed to the rows that hold them. Reads only the pages of what it is asked
@@ -74,13 +71,15 @@ class TableReader
 public:
     explicit TableReader(const PageSource &source);
 
-    std::optional<Catalog> readCatalog(ReadFailure *failure);
+    // Fails with the cause DamagedCatalog, or Unreadable when a page could not be read from
+    // the disk (the file itself may be sound).
+    Result<Catalog> readCatalog();
     // The whole table. A user table whose live rows do not add up to the count its
     // definition records has lost rows; system tables keep no exact count. Every value of
     // the checked columns (names in any case) must be read; a value of another column that
-    // cannot be is a FieldFailure in its place, and only a caller that asks for it learns so.
-    std::optional<TableData> readTable(const CatalogEntry &entry, const QStringList &checkedColumns,
-                                       ReadFailure *failure);
+    // cannot be is a failed Field in its place, and only a caller that asks for it learns so.
+    // Fails with the cause DamagedTable, or Unreadable, the table named in the error's object.
+    Result<TableData> readTable(const CatalogEntry &entry, const QStringList &checkedColumns);
 
 private:
     const PageSource &m_source;
@@ -88,5 +87,3 @@ private:
 };
 
 } // namespace Adodb
-
-Q_DECLARE_METATYPE(Adodb::FieldFailure)

@@ -40,20 +40,18 @@ PupilLine lineOf(const PupilSheet &record, const Evaluation::MarkLookup &lookup)
     return line;
 }
 
+// What the name leads to, when it is no regular file.
 std::optional<FileFault> kindFault(const QByteArray &nativePath)
 {
-    switch (RegularFile::state(nativePath)) {
-    case RegularFile::State::Regular:
+    switch (const FileFault fault = RegularFile::state(nativePath)) {
+    case FileFault::None:
         return std::nullopt;
-    case RegularFile::State::Missing:
+    case FileFault::Missing:
         // Listed a moment ago: a link that leads nowhere, or a file removed since.
         return RegularFile::isDanglingLink(nativePath) ? FileFault::DanglingLink : FileFault::Unreadable;
-    case RegularFile::State::NotRegular:
-        return FileFault::NotRegular;
-    case RegularFile::State::Unreadable:
-        break;
+    default:
+        return fault;
     }
-    return FileFault::Unreadable;
 }
 
 // The pupils of one file, or the reason it gives none; problems gets what is wrong with it.
@@ -71,7 +69,7 @@ void readFile(const SheetFile::FolderEntry &entry, const Evaluation::MarkLookup 
         return;
     }
     QFile file;
-    if (RegularFile::open(file, QIODevice::ReadOnly, entry.nativePath) != RegularFile::State::Regular) {
+    if (RegularFile::open(file, QIODevice::ReadOnly, entry.nativePath) != FileFault::None) {
         problem(FileFault::Unreadable);
         return;
     }
@@ -127,27 +125,6 @@ QCollator slovakCollator(bool numeric)
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(numeric);
     return collator;
-}
-
-QString reason(const FileProblem &problem)
-{
-    switch (problem.fault) {
-    case FileFault::NoSheetName:
-        return LoadText(TextNo::NoSheetFileName);
-    case FileFault::NoWholeRecord:
-        return LoadText(TextNo::FileNoWholeRecord);
-    case FileFault::Unreadable:
-        return LoadText(TextNo::FileUnreadable);
-    case FileFault::DanglingLink:
-        return LoadText(TextNo::FileDanglingLink);
-    case FileFault::NotRegular:
-        return LoadText(TextNo::FileNotRegular);
-    case FileFault::NoRecordOfName:
-        return LoadText(TextNo::FileNoRecordOfName);
-    case FileFault::DamagedRecord:
-        return LoadText(TextNo::RecordDamaged).arg(problem.record);
-    }
-    return QString();
 }
 
 QString unlistedReason(const ClassOverview &overview)
@@ -223,19 +200,37 @@ QStringList columnHeaders()
            + QStringList{LoadText(TextNo::ColumnRecords), LoadText(TextNo::ColumnFile)};
 }
 
-QStringList fields(const PupilLine &pupil)
+QStringList fields(const PupilLine &pupil, ReportText::Wording wording)
 {
     return {ReportText::displayName(pupil.meno),
             ReportText::displayName(pupil.priezvisko),
             pupil.rocnik,
-            ReportText::verdict(pupil.atletika),
-            ReportText::verdict(pupil.gymnastika),
-            ReportText::verdict(pupil.sportoveHry),
-            ReportText::verdict(pupil.teoria),
-            ReportText::verdict(pupil.ubory),
+            ReportText::verdict(pupil.atletika, wording),
+            ReportText::verdict(pupil.gymnastika, wording),
+            ReportText::verdict(pupil.sportoveHry, wording),
+            ReportText::verdict(pupil.teoria, wording),
+            ReportText::verdict(pupil.ubory, wording),
             ReportText::mark(pupil.finalMark),
             QString::number(pupil.records),
             pupil.fileName};
+}
+
+bool nameContains(const PupilLine &pupil, const QString &namePart)
+{
+    const QString part = ReportText::searchForm(namePart.trimmed());
+    return part.isEmpty() || ReportText::searchForm(pupil.meno).contains(part)
+           || ReportText::searchForm(pupil.priezvisko).contains(part);
+}
+
+QString pupilKey(const PupilLine &pupil)
+{
+    return QStringList{pupil.fileName, pupil.meno, pupil.priezvisko, pupil.rocnik}.join(u'\n');
+}
+
+QString reportFileStem(const QString &year)
+{
+    const QString stem = LoadText(TextNo::ClassFileStem);
+    return year.isEmpty() ? stem : stem + u'_' + ReportText::fileNamePart({year});
 }
 
 QByteArray classCsv(const QList<PupilLine> &pupils)

@@ -10,6 +10,8 @@
 
 #include "evaluation/evaluation.h"
 #include "evaluation/pupilsheet.h"
+#include "platform/filefault.h"
+#include "report/pupilnames.h"
 
 // The class at a glance: every pupil of the program folder with the verdicts and the final
 // mark of their last record, and the files that give no pupil, each with its reason.
@@ -36,25 +38,12 @@ struct PupilLine
     PupilSheet lastRecord;      // as stored, for whoever opens the pupil
 };
 
-enum class FileFault {
-    NoSheetName,      // not of the form first name_surname_year.txt
-    NoWholeRecord,    // empty, or the first record is cut short or damaged
-    Unreadable,       // cannot be opened or read
-    DanglingLink,     // a link that leads nowhere
-    NotRegular,       // a folder, FIFO, device or socket
-    NoRecordOfName,   // whole records, but none of the pupil its name stands for
-    DamagedRecord,    // whole records, then one cut short or damaged (its number in record)
-};
-
 struct FileProblem
 {
     QString fileName;
-    FileFault fault = FileFault::Unreadable;
+    FileFault fault = FileFault::Unreadable; // said with fileFaultReason(fault, record)
     int record = 0; // DamagedRecord: the record's number, counted from 1
 };
-
-// The Slovak reason, as it follows the file's name ("a_b_7.txt: sa nedá prečítať").
-QString reason(const FileProblem &problem);
 
 struct ClassOverview
 {
@@ -93,7 +82,18 @@ QList<FileProblem> problemsOfYear(const QList<FileProblem> &problems, const QStr
 
 // The column headers of the table and the CSV, in order, and one pupil's fields under them.
 QStringList columnHeaders();
-QStringList fields(const PupilLine &pupil);
+QStringList fields(const PupilLine &pupil, ReportText::Wording wording = ReportText::Wording::Short);
+
+// Whether a part of a name, as typed into a search box, is in the pupil's first name or
+// surname, letter case and accents aside ("sim" finds Šimková); every pupil for an empty part.
+bool nameContains(const PupilLine &pupil, const QString &namePart);
+
+// What a chosen pupil is known by when the class is read again.
+QString pupilKey(const PupilLine &pupil);
+
+// The name a save dialog suggests for the report of a year, without its suffix: "trieda_7",
+// or "trieda" for every year.
+QString reportFileStem(const QString &year);
 
 // The CSV of the pupils in the order given: the header line, then one line per pupil.
 QByteArray classCsv(const QList<PupilLine> &pupils);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "report/pdfpages.h"
+#include "report/pupilnames.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -143,7 +144,7 @@ void drawChart(QPainter &painter, const QRectF &area, const QList<Overview::Pupi
 
 PdfPages::Frame frameOf(const Content &content)
 {
-    return {LoadText(TextNo::OverviewCaption), content.folderName, content.date, QPageLayout::Landscape};
+    return {LoadText(TextNo::OverviewCaption), content.issuer, content.date, QPageLayout::Landscape};
 }
 
 PdfPages::DrawPage drawer(const Content &content, const QList<Page> &pages)
@@ -155,7 +156,7 @@ PdfPages::DrawPage drawer(const Content &content, const QList<Page> &pages)
                 painter.setFont(PdfPages::font(painter, 11, true));
                 painter.drawText(QRectF(body.left(), body.top() + item.top, body.width(), HeadingHeight),
                                  Qt::AlignLeft | Qt::AlignVCenter,
-                                 LoadText(155) + u' ' + content.pupils.at(item.index).rocnik);
+                                 ReportText::yearName(content.pupils.at(item.index).rocnik));
                 break;
             case Kind::TableHeader: {
                 painter.setFont(PdfPages::font(painter, TextSize, true));
@@ -168,7 +169,7 @@ PdfPages::DrawPage drawer(const Content &content, const QList<Page> &pages)
             case Kind::Row:
                 painter.setFont(PdfPages::font(painter, TextSize));
                 PdfPages::drawCells(painter, PdfPages::columns(body, item.top, RowHeight, ColumnWidths),
-                                    Overview::fields(content.pupils.at(item.index)), false);
+                                    Overview::fields(content.pupils.at(item.index), ReportText::Wording::Printed), false);
                 break;
             case Kind::Chart:
                 drawChart(painter, QRectF(body.left(), body.top() + item.top, body.width(), ChartHeight),
@@ -184,7 +185,7 @@ PdfPages::DrawPage drawer(const Content &content, const QList<Page> &pages)
                 painter.setFont(PdfPages::font(painter, TextSize));
                 painter.drawText(QRectF(body.left(), body.top() + item.top, body.width(), RowHeight),
                                  Qt::AlignLeft | Qt::AlignVCenter,
-                                 problem.fileName + QStringLiteral(": ") + Overview::reason(problem));
+                                 problem.fileName + QStringLiteral(": ") + fileFaultReason(problem.fault, problem.record));
                 break;
             }
             }

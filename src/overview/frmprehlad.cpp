@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -9,38 +11,52 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "report/exportbuttons.h"
+#include "report/pupilnames.h"
+#include "schoolinfo/schoolinfo.h"
+#include "ui/accessiblecontrols.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
+#include "ui/windowplacement.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 // Where each line keeps its place in the class, so that what is shown can be handed on.
 constexpr int LineRole = Qt::UserRole + 1;
-constexpr int YearColumn = 2;
 constexpr int AthleticsColumn = 3;
+// Changes of the folder come in bursts (a save, a copy of many files): the class is read
+// once they have settled.
+constexpr int SettleMilliseconds = 300;
 
 // Sorts every column in Slovak collation, numbers by their value, and keeps the report's
-// order among equal lines; filters by a part of the first name or surname and by the year.
+// order among equal lines; shows the lines the filter accepts.
 class ClassSortModel final : public QSortFilterProxyModel
 {
 public:
+    // Whether the line of the class (its LineRole) is shown.
+    using Accepts = std::function<bool(int line)>;
+
     explicit ClassSortModel(QObject *parent)
         : QSortFilterProxyModel(parent)
         , m_collator(Overview::slovakCollator(true))
     {
     }
 
-    void setFilter(const QString &namePart, const QString &year)
+    void setFilter(Accepts accepts)
     {
-        m_namePart = namePart.trimmed();
-        m_year = year;
+        m_accepts = std::move(accepts);
         invalidateFilter();
     }
 
@@ -55,17 +71,12 @@ protected:
 
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override
     {
-        const auto text = [&](int column) { return sourceModel()->index(row, column, parent).data().toString(); };
-        if (!m_year.isEmpty() && text(YearColumn) != m_year)
-            return false;
-        return m_namePart.isEmpty() || text(0).contains(m_namePart, Qt::CaseInsensitive)
-            || text(1).contains(m_namePart, Qt::CaseInsensitive);
+        return !m_accepts || m_accepts(sourceModel()->index(row, 0, parent).data(LineRole).toInt());
     }
 
 private:
     QCollator m_collator;
-    QString m_namePart;
-    QString m_year;
+    Accepts m_accepts;
 };
 
 QString problemsText(const QList<Overview::FileProblem> &problems)
@@ -74,7 +85,7 @@ QString problemsText(const QList<Overview::FileProblem> &problems)
         return QString();
     QStringList named;
     for (const Overview::FileProblem &problem : problems)
-        named << problem.fileName + QStringLiteral(": ") + Overview::reason(problem);
+        named << problem.fileName + QStringLiteral(": ") + fileFaultReason(problem.fault, problem.record);
     return LoadText(TextNo::UnreadableFiles) + u' ' + named.join(QStringLiteral("; "));
 }
 
@@ -86,18 +97,22 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     , m_cmbRocnik(new QComboBox(this))
     , m_grdPrehlad(new QTableView(this))
     , m_lblNecitatelne(new QLabel(this))
+    , m_watcher(new QFileSystemWatcher(this))
+    , m_changed(new QTimer(this))
     , m_model(new QStandardItemModel(this))
     , m_sorted(new ClassSortModel(this))
     , m_export(new ExportButtons(this, {[this] { return Overview::classCsv(shownPupils()); },
                                         [this] { return ClassPdf::pdf(shownContent()); },
                                         [this](QPagedPaintDevice &device) {
                                             return ClassPdf::print(device, shownContent());
-                                        }}))
+                                        },
+                                        [this] { return Overview::reportFileStem(chosenYear()); }}))
 {
     setObjectName(QStringLiteral("FrmPrehlad"));
     setWindowTitle(LoadText(TextNo::OverviewCaption));
     m_txtHladat->setObjectName(QStringLiteral("txtHladat"));
     m_cmbRocnik->setObjectName(QStringLiteral("cmbRocnik"));
+    AccessibleControls::labelList(*m_cmbRocnik, LoadText(155));
     m_grdPrehlad->setObjectName(QStringLiteral("grdPrehlad"));
     m_lblNecitatelne->setObjectName(QStringLiteral("lblNecitatelne"));
     m_lblNecitatelne->setWordWrap(true);
@@ -132,6 +147,17 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     m_grdPrehlad->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_grdPrehlad->setSortingEnabled(true);
     resize(960, 520);
+    WindowPlacement::placeOnFirstShow(*this);
+
+    auto *reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    reload->setObjectName(u"keyObnovit"_s);
+    connect(reload, &QShortcut::activated, this, &FrmPrehlad::reloadRequested);
+    m_changed->setSingleShot(true);
+    m_changed->setInterval(SettleMilliseconds);
+    connect(m_changed, &QTimer::timeout, this, &FrmPrehlad::reloadRequested);
+    const auto changed = [this] { m_changed->start(); };
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, changed);
 
     connect(m_txtHladat, &QLineEdit::textChanged, this, &FrmPrehlad::refilter);
     connect(m_cmbRocnik, &QComboBox::currentIndexChanged, this, &FrmPrehlad::refilter);
@@ -149,10 +175,17 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
 
 FrmPrehlad::~FrmPrehlad() = default;
 
-void FrmPrehlad::showClass(const Overview::ClassOverview &overview, const QString &folderName)
+void FrmPrehlad::showClass(const Overview::ClassOverview &overview, const QString &folder)
 {
+    const QModelIndex current = m_grdPrehlad->currentIndex();
+    const QString chosenPupil = current.isValid() ? Overview::pupilKey(m_class.pupils.at(current.data(LineRole).toInt()))
+                                                  : QString();
+    const int chosenColumn = current.isValid() ? current.column() : 0;
+
     m_class = overview;
-    m_folderName = folderName;
+    m_folder = folder;
+    m_export->setFolder(folder);
+    watch(folder);
     m_model->removeRows(0, m_model->rowCount());
     QStringList years;
     for (qsizetype line = 0; line < m_class.pupils.size(); ++line) {
@@ -176,21 +209,56 @@ void FrmPrehlad::showClass(const Overview::ClassOverview &overview, const QStrin
             years << pupil.rocnik;
     }
 
-    const QString chosenYear = m_cmbRocnik->currentData().toString();
-    const QSignalBlocker blocker(m_cmbRocnik);
-    m_cmbRocnik->clear();
-    m_cmbRocnik->addItem(LoadText(TextNo::OverviewAllYears), QString());
-    for (const QString &year : years) // the lines come in the order of the years
-        m_cmbRocnik->addItem(year, year);
-    m_cmbRocnik->setCurrentIndex(qMax(0, m_cmbRocnik->findData(chosenYear)));
+    const QString year = chosenYear();
+    {
+        const QSignalBlocker blocker(m_cmbRocnik);
+        m_cmbRocnik->clear();
+        m_cmbRocnik->addItem(LoadText(TextNo::OverviewAllYears), QString());
+        for (const QString &pupilsYear : years) // the lines come in the order of the years
+            m_cmbRocnik->addItem(ReportText::yearName(pupilsYear), pupilsYear);
+        m_cmbRocnik->setCurrentIndex(qMax(0, m_cmbRocnik->findData(year)));
+        AccessibleControls::markList(*m_cmbRocnik); // chosen with its signals blocked
+    }
     refilter();
 
     m_grdPrehlad->resizeColumnsToContents();
+    // The pupil chosen before, where the class still has them and the filter shows them.
+    for (int row = 0; !chosenPupil.isEmpty() && row < m_sorted->rowCount(); ++row) {
+        const QModelIndex index = m_sorted->index(row, chosenColumn);
+        if (Overview::pupilKey(m_class.pupils.at(index.data(LineRole).toInt())) == chosenPupil) {
+            m_grdPrehlad->setCurrentIndex(index);
+            m_grdPrehlad->scrollTo(index);
+            break;
+        }
+    }
+}
+
+void FrmPrehlad::watch(const QString &folder)
+{
+    // The folder for files made, removed and renamed; each regular file for a save appended
+    // to it, which the folder does not see. A name that is no UTF-8 cannot be watched by its
+    // QString; its changes show at the next change of the folder or at F5.
+    QStringList paths{folder};
+    for (const Overview::PupilLine &pupil : std::as_const(m_class.pupils)) {
+        const QString path = QFile::decodeName(pupil.nativePath);
+        if (QFile::encodeName(path) == pupil.nativePath)
+            paths << path;
+    }
+    paths.removeDuplicates();
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+    m_watcher->addPaths(paths);
+}
+
+QString FrmPrehlad::chosenYear() const
+{
+    return m_cmbRocnik->currentData().toString();
 }
 
 QList<Overview::FileProblem> FrmPrehlad::shownProblems() const
 {
-    return Overview::problemsOfYear(m_class.problems, m_cmbRocnik->currentData().toString());
+    return Overview::problemsOfYear(m_class.problems, chosenYear());
 }
 
 QList<Overview::PupilLine> FrmPrehlad::shownPupils() const
@@ -207,7 +275,12 @@ QList<Overview::PupilLine> FrmPrehlad::shownPupils() const
 
 void FrmPrehlad::refilter()
 {
-    static_cast<ClassSortModel *>(m_sorted)->setFilter(m_txtHladat->text(), m_cmbRocnik->currentData().toString());
+    const QString year = chosenYear();
+    const QString namePart = m_txtHladat->text();
+    static_cast<ClassSortModel *>(m_sorted)->setFilter([this, year, namePart](int line) {
+        const Overview::PupilLine &pupil = m_class.pupils.at(line);
+        return (year.isEmpty() || pupil.rocnik == year) && Overview::nameContains(pupil, namePart);
+    });
     const QString text = m_class.unlistedFolder ? Overview::unlistedReason(m_class) : problemsText(shownProblems());
     m_lblNecitatelne->setText(text);
     m_lblNecitatelne->setVisible(!text.isEmpty());
@@ -229,7 +302,7 @@ void FrmPrehlad::chooseRow(const QModelIndex &index)
 
 ClassPdf::Content FrmPrehlad::shownContent() const
 {
-    return {shownPupils(), shownProblems(), m_folderName, QDate::currentDate()};
+    return {shownPupils(), shownProblems(), SchoolInfo::load(m_folder), QDate::currentDate()};
 }
 
 bool FrmPrehlad::exportCsv(const QString &path)

@@ -10,6 +10,8 @@
 
 class ExportButtons;
 class QComboBox;
+class QFileSystemWatcher;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QSortFilterProxyModel;
@@ -19,7 +21,9 @@ class QTableView;
 // The window "Prehľad triedy": one line per pupil of the program folder, a filter on the
 // names, a choice of year, columns sorted with a click in Slovak collation, and the files
 // that give no pupil under the table. It computes nothing: the lines come from the class
-// overview, and a chosen pupil is a signal that the shell reads into the main window.
+// overview, and a chosen pupil is a signal that the shell reads into the main window. F5,
+// and any change of the folder or of its sheet files while the window is open, asks for the
+// class to be read again.
 class FrmPrehlad final : public QWidget
 {
     Q_OBJECT
@@ -29,9 +33,10 @@ public:
     explicit FrmPrehlad(QWidget *parent = nullptr);
     ~FrmPrehlad() override;
 
-    // Shows the class of the folder in place of what the window showed; filter and year
-    // stay as chosen while the year is still there.
-    void showClass(const Overview::ClassOverview &overview, const QString &folderName);
+    // Shows the class of the folder in place of what the window showed, and watches the
+    // folder from now on. The filter, the year (while it is still there), the sort and the
+    // chosen pupil (while they are still there) stay as they were.
+    void showClass(const Overview::ClassOverview &overview, const QString &folder);
 
     // The pupils the table shows now (filter and year applied), in the report's order.
     QList<Overview::PupilLine> shownPupils() const;
@@ -48,19 +53,25 @@ signals:
     void pupilChosen(const SheetFile::Header &header);
     // The button "Vývoj žiaka" on a pupil's line: the same header.
     void pupilProgressRequested(const SheetFile::Header &header);
+    // F5, or the folder changed: the class should be read again and shown with showClass.
+    void reloadRequested();
 
 private:
     void chooseRow(const QModelIndex &index);
     std::optional<SheetFile::Header> headerOf(const QModelIndex &index) const;
     ClassPdf::Content shownContent() const;
     void refilter();
+    void watch(const QString &folder);
+    QString chosenYear() const;
 
     Overview::ClassOverview m_class;
-    QString m_folderName;
+    QString m_folder;
     QLineEdit *m_txtHladat;
     QComboBox *m_cmbRocnik;
     QTableView *m_grdPrehlad;
     QLabel *m_lblNecitatelne;
+    QFileSystemWatcher *m_watcher;
+    QTimer *m_changed; // the folder's changes settling
     QStandardItemModel *m_model;
     QSortFilterProxyModel *m_sorted;
     ExportButtons *m_export;

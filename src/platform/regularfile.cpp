@@ -13,58 +13,66 @@ namespace RegularFile {
 
 namespace {
 
-State stateOf(const struct stat &info)
+FileFault faultOf(const struct stat &info)
 {
-    return S_ISREG(info.st_mode) ? State::Regular : State::NotRegular;
+    return S_ISREG(info.st_mode) ? FileFault::None : FileFault::NotRegular;
 }
 
-State stateOfError(int error)
+FileFault faultOfError(int error)
 {
-    return error == ENOENT || error == ENOTDIR || error == ELOOP ? State::Missing : State::Unreadable;
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return FileFault::Missing;
+    case ELOOP:
+        return FileFault::LinkLoop;
+    default:
+        return FileFault::Unreadable;
+    }
 }
 
 } // namespace
 
-State state(const QString &path)
+FileFault state(const QString &path)
 {
     return state(QFile::encodeName(path));
 }
 
-State state(const QByteArray &nativePath)
+FileFault state(const QByteArray &nativePath)
 {
     struct stat info {};
     if (::stat(nativePath.constData(), &info) != 0)
-        return stateOfError(errno);
-    return stateOf(info);
+        return faultOfError(errno);
+    return faultOf(info);
 }
 
 bool isDanglingLink(const QByteArray &nativePath)
 {
     struct stat link {};
     return ::lstat(nativePath.constData(), &link) == 0 && S_ISLNK(link.st_mode)
-           && state(nativePath) == State::Missing;
+           && state(nativePath) == FileFault::Missing;
 }
 
-State open(QFile &file, QIODevice::OpenMode mode)
+FileFault open(QFile &file, QIODevice::OpenMode mode)
 {
     return open(file, mode, QFile::encodeName(file.fileName()));
 }
 
-State open(QFile &file, QIODevice::OpenMode mode, const QByteArray &path)
+FileFault open(QFile &file, QIODevice::OpenMode mode, const QByteArray &path)
 {
     // Look first, so that nothing but a regular file is ever opened; the descriptor is
     // checked again after the open, in case the name changed hands in between.
     struct stat info {};
     const bool exists = ::stat(path.constData(), &info) == 0;
     if (!exists && errno != ENOENT)
-        return stateOfError(errno);
+        return faultOfError(errno);
     if (exists && !S_ISREG(info.st_mode))
-        return State::NotRegular;
+        return FileFault::NotRegular;
     // A link that leads nowhere is never written through: the file would appear wherever
     // the link points, outside the folder it stands in.
     struct stat link {};
     if (!exists && ::lstat(path.constData(), &link) == 0)
-        return State::Missing;
+        return FileFault::Missing;
 
     int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     const bool writes = mode & (QIODevice::WriteOnly | QIODevice::Append);
@@ -77,30 +85,30 @@ State open(QFile &file, QIODevice::OpenMode mode, const QByteArray &path)
             flags |= O_TRUNC;
     } else {
         if (!exists)
-            return State::Missing;
+            return FileFault::Missing;
         flags |= O_RDONLY;
     }
     const int fd = ::open(path.constData(), flags, 0666);
     if (fd < 0)
-        return errno == ENXIO ? State::NotRegular : stateOfError(errno);
+        return errno == ENXIO ? FileFault::NotRegular : faultOfError(errno);
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return State::NotRegular;
+        return FileFault::NotRegular;
     }
     // A regular file never blocks; the flag goes so that reads and writes behave as usual.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return State::Unreadable;
+        return FileFault::Unreadable;
     }
-    return State::Regular;
+    return FileFault::None;
 }
 
-Append appendLocked(const QByteArray &name, State looked, QByteArrayView bytes)
+Append appendLocked(const QByteArray &name, FileFault looked, QByteArrayView bytes)
 {
     Append append;
     append.state = looked;
-    if (looked != State::Regular && looked != State::Missing)
+    if (looked != FileFault::None && looked != FileFault::Missing)
         return append;
     // O_NONBLOCK leaves a regular file as it is and keeps a FIFO from blocking the open. A
     // missing file is made by this open alone, and never through a link (O_EXCL does not
@@ -108,11 +116,11 @@ Append appendLocked(const QByteArray &name, State looked, QByteArrayView bytes)
     // Another copy of the program may make the file in between; this one then appends to it.
     const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     int fd = -1;
-    if (looked == State::Missing) {
+    if (looked == FileFault::Missing) {
         fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0666);
         append.created = fd >= 0;
         if (fd < 0 && errno != EEXIST) {
-            append.state = stateOfError(errno);
+            append.state = faultOfError(errno);
             return append;
         }
     }
@@ -120,7 +128,7 @@ Append appendLocked(const QByteArray &name, State looked, QByteArrayView bytes)
         fd = ::open(name.constData(), flags);
     if (fd < 0) {
         // A FIFO without a reader, a folder.
-        append.state = errno == ENXIO || errno == EISDIR ? State::NotRegular : stateOfError(errno);
+        append.state = errno == ENXIO || errno == EISDIR ? FileFault::NotRegular : faultOfError(errno);
         return append;
     }
 
@@ -128,12 +136,12 @@ Append appendLocked(const QByteArray &name, State looked, QByteArrayView bytes)
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        append.state = State::NotRegular;
+        append.state = FileFault::NotRegular;
         append.created = false;
         return append;
     }
     append.fd = fd;
-    append.state = State::Regular;
+    append.state = FileFault::None;
     const char *data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include "platform/filefault.h"
+
 class QFile;
 
 // Opening the files the program reads and writes (the database, the settings, the sheet
@@ -16,17 +18,11 @@ class QFile;
 // a device swallows whatever is written to it. Nothing here ever blocks.
 namespace RegularFile {
 
-enum class State {
-    Regular,    // a regular file (after following links)
-    Missing,    // nothing there, or a link that leads nowhere
-    NotRegular, // a folder, FIFO, device or socket
-    Unreadable, // there, but its kind cannot be found out (no permission on the folder)
-};
-
-// What path leads to, following symbolic links.
-State state(const QString &path);
+// What path leads to, following symbolic links: None for a regular file, else Missing,
+// LinkLoop, NotRegular or Unreadable (no permission on the folder, say).
+FileFault state(const QString &path);
 // The same for a path as the file system's bytes (a name that is no UTF-8).
-State state(const QByteArray &nativePath);
+FileFault state(const QByteArray &nativePath);
 
 // Whether nativePath is a symbolic link that leads nowhere (state() says Missing for it, as
 // for a name with nothing there at all).
@@ -35,11 +31,11 @@ bool isDanglingLink(const QByteArray &nativePath);
 // Opens path into file only when it leads to a regular file; mode as for QFile::open.
 // With QIODevice::WriteOnly or Append a missing file is created (as QFile does), but never
 // through a symbolic link that leads nowhere (Missing). Returns
-// Regular on success; otherwise the file stays closed and the result says why (Unreadable
+// None on success; otherwise the file stays closed and the result says why (Unreadable
 // also for a file that is there but cannot be opened).
-State open(QFile &file, QIODevice::OpenMode mode);
+FileFault open(QFile &file, QIODevice::OpenMode mode);
 // The same for the file at nativePath, the file system's bytes; file's own name is not used.
-State open(QFile &file, QIODevice::OpenMode mode, const QByteArray &nativePath);
+FileFault open(QFile &file, QIODevice::OpenMode mode, const QByteArray &nativePath);
 
 // One entry of a folder: its name as the file system holds it, and whether it leads to a
 // regular file (after following symbolic links).
@@ -60,7 +56,7 @@ std::optional<QList<Entry>> entries(const QString &folder);
 struct Append
 {
     int fd = -1;                  // the descriptor, still open for the caller to close; -1: none
-    State state = State::Missing; // Regular when the name led to a regular file
+    FileFault state = FileFault::Missing; // None when the name led to a regular file
     bool created = false;         // whether this append made the file
     bool written = false;         // whether all of the bytes reached the file
 };
@@ -73,6 +69,6 @@ struct Append
 // and its size. A write that fails part way is cut back to that size; another process that
 // appends the same way never mixes its bytes in, nor loses its own to the cut-back. The
 // lock is released before the append returns; the descriptor stays open.
-Append appendLocked(const QByteArray &nativePath, State looked, QByteArrayView bytes);
+Append appendLocked(const QByteArray &nativePath, FileFault looked, QByteArrayView bytes);
 
 } // namespace RegularFile

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
@@ -15,8 +16,10 @@
 #include <functional>
 
 #include "report/exportbuttons.h"
+#include "schoolinfo/schoolinfo.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
+#include "ui/windowplacement.h"
 
 namespace ProgressWindow {
 
@@ -66,12 +69,14 @@ private:
     const QStringList m_headers = PupilProgress::tableHeaders();
 };
 
-// The charts three to a row, each as the document draws it.
+// The charts three to a row, each as the document draws it. Two rows are whole in the height
+// the scroll area shows, the charts drawn lower where the window is low; the rest scroll.
 class ChartsView final : public QWidget
 {
 public:
     static constexpr int Columns = 3;
-    static constexpr int ChartHeight = 190;
+    static constexpr int ChartHeight = 190; // where there is room
+    static constexpr int LowestChart = 120; // below this, the charts scroll
 
     using QWidget::QWidget;
 
@@ -79,12 +84,23 @@ public:
     {
         m_charts = charts;
         m_records = records;
-        const int rows = m_charts ? int((m_charts->size() + Columns - 1) / Columns) : 0;
-        setMinimumHeight(rows * ChartHeight);
-        update();
+        fit();
     }
 
+    int rows() const { return m_charts ? int((m_charts->size() + Columns - 1) / Columns) : 0; }
+    int rowHeight() const { return m_rowHeight; }
+
 protected:
+    // The scroll area's viewport, resized: the rows take its height.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == parentWidget()) {
+            m_shownHeight = static_cast<QResizeEvent *>(event)->size().height();
+            fit();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         if (!m_charts)
@@ -93,14 +109,24 @@ protected:
         painter.fillRect(rect(), Qt::white);
         const qreal width = qreal(this->width()) / Columns;
         for (qsizetype i = 0; i < m_charts->size(); ++i) {
-            const QRectF cell(width * qreal(i % Columns), qreal(ChartHeight * (i / Columns)), width, ChartHeight);
+            const QRectF cell(width * qreal(i % Columns), qreal(m_rowHeight * (i / Columns)), width, m_rowHeight);
             ProgressCharts::draw(painter, cell.adjusted(8, 6, -8, -6), m_charts->at(i), m_records);
         }
     }
 
 private:
+    void fit()
+    {
+        const int shown = qMin(rows(), 2);
+        m_rowHeight = shown > 0 ? qBound(LowestChart, m_shownHeight / shown, ChartHeight) : ChartHeight;
+        setMinimumHeight(rows() * m_rowHeight);
+        update();
+    }
+
     const QList<ProgressCharts::Chart> *m_charts = nullptr;
     int m_records = 0;
+    int m_shownHeight = ChartHeight * 2;
+    int m_rowHeight = ChartHeight;
 };
 
 } // namespace ProgressWindow
@@ -109,6 +135,7 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_lblZiak(new QLabel(this))
     , m_splitter(new QSplitter(Qt::Vertical, this))
+    , m_scroll(new QScrollArea)
     , m_chartsView(new ProgressWindow::ChartsView)
     , m_grdZaznamy(new QTableView(this))
     , m_lblProblemy(new QLabel(this))
@@ -117,7 +144,8 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
                                         [this] { return ProgressDocument::pdf(document()); },
                                         [this](QPagedPaintDevice &device) {
                                             return ProgressDocument::print(device, document());
-                                        }}))
+                                        },
+                                        [this] { return ProgressDocument::fileStem(m_progress.pupil); }}))
 {
     setObjectName(QStringLiteral("FrmVyvoj"));
     setWindowTitle(LoadText(TextNo::ProgressCaption));
@@ -136,11 +164,12 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     tools->addWidget(m_lblZiak, 1);
     m_export->addButtons(tools);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(m_chartsView);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_splitter->addWidget(scroll);
+    m_scroll->setObjectName(QStringLiteral("scrVyvoj"));
+    m_scroll->setWidget(m_chartsView);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->installEventFilter(m_chartsView);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_splitter->addWidget(m_scroll);
     m_splitter->addWidget(m_grdZaznamy);
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 2);
@@ -158,6 +187,7 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
     m_grdZaznamy->verticalHeader()->setDefaultSectionSize(m_grdZaznamy->fontMetrics().height() + 6);
     m_grdZaznamy->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     resize(1100, 760);
+    WindowPlacement::placeOnFirstShow(*this);
 
     // Activated is a double click and Enter alike.
     connect(m_grdZaznamy, &QTableView::activated, this, &FrmVyvoj::chooseRow);
@@ -165,17 +195,21 @@ FrmVyvoj::FrmVyvoj(QWidget *parent)
 
 FrmVyvoj::~FrmVyvoj() = default;
 
-void FrmVyvoj::showProgress(const PupilProgress::Progress &progress, const QList<ProgressCharts::Chart> &charts)
+void FrmVyvoj::showProgress(const PupilProgress::Progress &progress, const QList<ProgressCharts::Chart> &charts,
+                            const QString &folder)
 {
     m_model->replaceRecords(&m_progress.records, [&] { m_progress = progress; });
     m_charts = charts;
+    m_folder = folder;
+    m_export->setFolder(folder);
     setWindowTitle(ProgressDocument::title(m_progress));
     m_lblZiak->setText(ProgressDocument::pupilLine(m_progress));
     m_chartsView->setCharts(&m_charts, int(m_progress.records.size()));
-    // Two rows of charts in sight, the table below them; the rest of the charts scroll.
+    // Two rows of charts in sight, whole with their labels inside the scroll area's frame, the
+    // table below them; the rest of the charts scroll.
     const int chartRows = int(qMin<qsizetype>(2, (m_charts.size() + ProgressWindow::ChartsView::Columns - 1)
                                                       / ProgressWindow::ChartsView::Columns));
-    const int chartsHeight = chartRows * ProgressWindow::ChartsView::ChartHeight + 8;
+    const int chartsHeight = chartRows * ProgressWindow::ChartsView::ChartHeight + 2 * m_scroll->frameWidth();
     // Before the window is first shown, the splitter has no height of its own yet.
     const int total = qMax(m_splitter->height(), height() - 80);
     m_splitter->setSizes({chartsHeight, qMax(120, total - chartsHeight)});
@@ -197,7 +231,7 @@ void FrmVyvoj::chooseRow(const QModelIndex &index)
 
 ProgressDocument::Content FrmVyvoj::document() const
 {
-    return {m_progress, m_charts, QDate::currentDate()};
+    return {m_progress, m_charts, SchoolInfo::load(m_folder), QDate::currentDate()};
 }
 
 bool FrmVyvoj::exportCsv(const QString &path)

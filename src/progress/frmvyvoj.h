@@ -10,6 +10,7 @@
 
 class ExportButtons;
 class QLabel;
+class QScrollArea;
 class QSplitter;
 class QTableView;
 
@@ -31,8 +32,9 @@ public:
     explicit FrmVyvoj(QWidget *parent = nullptr);
     ~FrmVyvoj() override;
 
-    // Shows the progress in place of what the window showed.
-    void showProgress(const PupilProgress::Progress &progress, const QList<ProgressCharts::Chart> &charts);
+    // Shows the progress of a pupil of the program folder in place of what the window showed.
+    void showProgress(const PupilProgress::Progress &progress, const QList<ProgressCharts::Chart> &charts,
+                      const QString &folder);
 
     const PupilProgress::Progress &progress() const { return m_progress; }
 
@@ -51,8 +53,10 @@ private:
 
     PupilProgress::Progress m_progress;
     QList<ProgressCharts::Chart> m_charts;
+    QString m_folder;
     QLabel *m_lblZiak;
     QSplitter *m_splitter;
+    QScrollArea *m_scroll;
     ProgressWindow::ChartsView *m_chartsView;
     QTableView *m_grdZaznamy;
     QLabel *m_lblProblemy;

@@ -13,6 +13,7 @@
 
 #include "evaluation/evaluation.h"
 #include "evaluation/sheetlists.h"
+#include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
 using namespace Qt::StringLiterals;
@@ -58,6 +59,14 @@ QColor markColour(int mark)
     default:
         return QColor(0x9e, 0x9e, 0x9e);
     }
+}
+
+// A mark's band as the charts shade it.
+QColor bandColour(int mark)
+{
+    QColor colour = markColour(mark);
+    colour.setAlpha(90);
+    return colour;
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts span into about `parts` parts.
@@ -150,7 +159,7 @@ QList<LimitsDb::LimitRow> limitRowsOfYear(Adodb::Connection &conn, const QString
 {
     for (quint8 y = 5; y <= 9; ++y) {
         if (year == QString::number(y))
-            return LimitsDb::limitRows(conn, y, lastSql).value_or(QList<LimitsDb::LimitRow>());
+            return LimitsDb::limitRows(conn, y, lastSql).valueOr({});
     }
     return {};
 }
@@ -217,17 +226,26 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
     titleFont.setBold(true);
     painter.setFont(titleFont);
     painter.setPen(Qt::black);
+    // Every text stays inside rect: the title is cut short with an ellipsis where it is too
+    // long, and the plot leaves room for the widest of the axis' labels.
     const QRectF titleRect(rect.left(), rect.top(), rect.width(), line * 1.4);
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, chart.title);
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(titleFont, painter.device()).elidedText(chart.title, Qt::ElideRight, rect.width()));
     painter.setFont(font);
 
     const Range range = valueRange(chart);
     const double valueStep = niceStep(range.high - range.low, 5);
     const int decimals = decimalsOf(valueStep);
-    const double labelWidth =
-        std::max(metrics.horizontalAdvance(numberText(range.low, decimals)),
-                 metrics.horizontalAdvance(numberText(range.high, decimals)))
-        + line * 0.5;
+    // Counted, not summed: next to a huge value a small step adds nothing.
+    const double firstTick = std::ceil(range.low / valueStep) * valueStep;
+    const int ticks = int(std::clamp(std::floor((range.high - firstTick) / valueStep + 1e-9), -1.0, 50.0));
+    QStringList tickLabels;
+    double labelWidth = 0;
+    for (int tick = 0; tick <= ticks; ++tick) {
+        tickLabels << numberText(firstTick + tick * valueStep, decimals);
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(tickLabels.constLast()));
+    }
+    labelWidth += line * 0.5;
     const double markWidth = metrics.horizontalAdvance(u"5"_s) + line * 0.6;
     const QRectF plot = rect.adjusted(labelWidth, titleRect.height(), -markWidth, -line * 1.3);
     if (plot.width() <= 1 || plot.height() <= 1) {
@@ -249,9 +267,7 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
     painter.setClipRect(plot);
     painter.setPen(Qt::NoPen);
     for (auto band = chart.bands.crbegin(); band != chart.bands.crend(); ++band) {
-        QColor colour = markColour(band->mark);
-        colour.setAlpha(90);
-        painter.setBrush(colour);
+        painter.setBrush(bandColour(band->mark));
         painter.drawRect(QRectF(QPointF(plot.left(), yOf(band->from)), QPointF(plot.right(), yOf(band->to))).normalized());
     }
     painter.setClipping(false);
@@ -268,15 +284,11 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(0x61, 0x61, 0x61), 0));
     painter.drawRect(plot);
-    // Counted, not summed: next to a huge value a small step adds nothing.
-    const double firstTick = std::ceil(range.low / valueStep) * valueStep;
-    const int ticks = int(std::clamp(std::floor((range.high - firstTick) / valueStep + 1e-9), -1.0, 50.0));
     for (int tick = 0; tick <= ticks; ++tick) {
-        const double value = firstTick + tick * valueStep;
-        const double y = yOf(value);
+        const double y = yOf(firstTick + tick * valueStep);
         painter.drawLine(QPointF(plot.left() - line * 0.2, y), QPointF(plot.left(), y));
         painter.drawText(QRectF(rect.left(), y - line / 2, labelWidth - line * 0.3, line),
-                         Qt::AlignRight | Qt::AlignVCenter, numberText(value, decimals));
+                         Qt::AlignRight | Qt::AlignVCenter, tickLabels.at(tick));
     }
     const int recordStep = std::max(1, int(niceStep(std::max(records - 1, 1), 6)));
     // The first record, then the round numbers: 1, 2000, 4000 rather than 1, 2001, 4001.
@@ -284,8 +296,12 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
          record = record == 1 && recordStep > 1 ? recordStep : record + recordStep) {
         const double x = xOf(record);
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + line * 0.2));
-        painter.drawText(QRectF(x - line * 2, plot.bottom() + line * 0.2, line * 4, line), Qt::AlignHCenter | Qt::AlignTop,
-                         QString::number(record));
+        // Under its tick, but never past the chart's sides: "10000" is wider than the room
+        // beside the plot's last column.
+        const QString text = QString::number(record);
+        const double width = metrics.horizontalAdvance(text) + line * 0.2;
+        const double left = std::max(rect.left(), std::min(x - width / 2, rect.right() - width));
+        painter.drawText(QRectF(left, plot.bottom() + line * 0.2, width, line), Qt::AlignHCenter | Qt::AlignTop, text);
     }
 
     // The pupil's results.
@@ -318,10 +334,40 @@ void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records
         const QPointF at = polyline.constLast();
         const QString text = numberText(last.value, shortestDecimals(last.value));
         const double width = metrics.horizontalAdvance(text) + line * 0.4;
-        const double left = std::clamp(at.x() - width - line * 0.2, plot.left(), plot.right() - width);
-        const double top = std::clamp(at.y() - line * 1.2, plot.top(), plot.bottom() - line);
+        const double left = std::max(plot.left(), std::min(at.x() - width - line * 0.2, plot.right() - width));
+        const double top = std::max(plot.top(), std::min(at.y() - line * 1.2, plot.bottom() - line));
         painter.setPen(ink);
         painter.drawText(QRectF(left, top, width, line), Qt::AlignCenter, text);
+    }
+    painter.restore();
+}
+
+void drawLegend(QPainter &painter, const QRectF &rect)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double line = metrics.height();
+    const double swatch = line * 0.9;
+    const double gap = line;
+    painter.setPen(Qt::black);
+    const QString caption = LoadText(TextNo::LegendCaption);
+    double left = rect.left();
+    painter.drawText(QRectF(left, rect.top(), rect.width(), rect.height()), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    left += metrics.horizontalAdvance(caption) + gap;
+    for (int mark = 1; mark <= 5; ++mark) {
+        // On white, as the bands lie on the white of the charts.
+        const QRectF box(left, rect.center().y() - swatch / 2, swatch, swatch);
+        painter.fillRect(box, Qt::white);
+        painter.fillRect(box, bandColour(mark));
+        painter.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 0));
+        painter.drawRect(box);
+        painter.setPen(Qt::black);
+        left = box.right() + line * 0.4;
+        const QString text = QString::number(mark) + u' ' + LoadText(TextNo::MarkNameFirst + mark - 1);
+        painter.drawText(QRectF(left, rect.top(), rect.right() - left, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text);
+        left += metrics.horizontalAdvance(text) + gap;
     }
     painter.restore();
 }

@@ -73,4 +73,8 @@ QList<Point> thinned(const QList<Point> &points, int records, int columns);
 // `records`.
 void draw(QPainter &painter, const QRectF &rect, const Chart &chart, int records);
 
+// Draws what the bands' colours stand for into rect, on one line with the painter's font:
+// a swatch of each mark's colour with the mark and its name ("1 výborný").
+void drawLegend(QPainter &painter, const QRectF &rect);
+
 } // namespace ProgressCharts

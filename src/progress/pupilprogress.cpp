@@ -15,40 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace PupilProgress {
 
-namespace {
-
-FileFault faultOf(RegularFile::State state)
-{
-    switch (state) {
-    case RegularFile::State::Regular:
-        return FileFault::None;
-    case RegularFile::State::Missing:
-        return FileFault::Missing;
-    case RegularFile::State::NotRegular:
-        return FileFault::NotRegular;
-    case RegularFile::State::Unreadable:
-        break;
-    }
-    return FileFault::Unreadable;
-}
-
-} // namespace
-
-QString reason(FileFault fault)
-{
-    switch (fault) {
-    case FileFault::None:
-        break;
-    case FileFault::Missing:
-        return LoadText(TextNo::FileMissing);
-    case FileFault::NotRegular:
-        return LoadText(TextNo::FileNotRegular);
-    case FileFault::Unreadable:
-        return LoadText(TextNo::FileUnreadable);
-    }
-    return QString();
-}
-
 std::optional<Pupil> pupilOfFileName(const QString &fileName)
 {
     const std::optional<SheetFile::Header> header = SheetFile::headerFromFileName(fileName);
@@ -64,7 +30,7 @@ Progress readProgress(const SheetFile::PupilFile &pupilFile, const Pupil &pupil,
     progress.fileName = QFileInfo(pupilFile.path).fileName();
 
     QFile file;
-    progress.fileFault = faultOf(RegularFile::open(file, QIODevice::ReadOnly, pupilFile.nativePath));
+    progress.fileFault = RegularFile::open(file, QIODevice::ReadOnly, pupilFile.nativePath);
     if (progress.fileFault != FileFault::None)
         return progress;
     SheetFile::RecordHistory history = SheetFile::readHistory(file);
@@ -94,24 +60,30 @@ Progress readProgress(const SheetFile::PupilFile &pupilFile, const Pupil &pupil,
     return progress;
 }
 
-QStringList problems(const Progress &progress)
+QStringList reasons(const Progress &progress)
 {
-    const QString prefix = progress.fileName + u": "_s;
     QStringList lines;
     if (progress.fileFault != FileFault::None)
-        lines.append(prefix + reason(progress.fileFault));
+        lines.append(fileFaultReason(progress.fileFault));
     else if (progress.records.isEmpty() && progress.otherPupilsRecords > 0)
-        lines.append(prefix + LoadText(TextNo::FileNoRecordOfName));
+        lines.append(fileFaultReason(FileFault::NoRecordOfName));
     else if (progress.records.isEmpty() && !progress.fault)
-        lines.append(prefix + LoadText(TextNo::FileNoWholeRecord));
+        lines.append(fileFaultReason(FileFault::NoWholeRecord));
     if (progress.fault) {
-        const QString reason = progress.fault->reason == SheetFile::RecordFault::Unreadable
-                                   ? LoadText(TextNo::FileUnreadable)
-                                   : LoadText(TextNo::RecordDamaged).arg(progress.fault->record);
-        lines.append(prefix + reason);
+        const bool unreadable = progress.fault->reason == SheetFile::RecordFault::Unreadable;
+        lines.append(fileFaultReason(unreadable ? FileFault::Unreadable : FileFault::DamagedRecord,
+                                     progress.fault->record));
     }
     if (progress.otherPupilsRecords > 0)
-        lines.append(prefix + LoadText(TextNo::OtherPupilsLeftOut).arg(progress.otherPupilsRecords));
+        lines.append(LoadText(TextNo::OtherPupilsLeftOut).arg(progress.otherPupilsRecords));
+    return lines;
+}
+
+QStringList problems(const Progress &progress)
+{
+    QStringList lines = reasons(progress);
+    for (QString &line : lines)
+        line.prepend(progress.fileName + u": "_s);
     return lines;
 }
 
@@ -163,19 +135,49 @@ QStringList tableHeaders()
     return headers + areas;
 }
 
+QString athleticsText(const AthleticsRow &row, const QString &separator)
+{
+    QString text = row.discipline;
+    if (!row.performance.isEmpty())
+        text += (text.isEmpty() ? QString() : separator) + row.performance;
+    if (!row.mark.isEmpty())
+        text += u" → "_s + row.mark;
+    return text;
+}
+
 QStringList tableCells(const Record &record, bool twoLines)
 {
     QStringList cells{QString::number(record.number)};
-    for (int row = 0; row < RowsPerArea; ++row) {
-        const AthleticsRow athletics = athleticsRow(record, row);
-        QString cell = athletics.discipline;
-        if (!athletics.performance.isEmpty())
-            cell += (cell.isEmpty() ? QString() : twoLines ? u"\n"_s : u": "_s) + athletics.performance;
-        if (!athletics.mark.isEmpty())
-            cell += u" → "_s + athletics.mark;
-        cells << cell;
-    }
+    for (int row = 0; row < RowsPerArea; ++row)
+        cells << athleticsText(athleticsRow(record, row), twoLines ? u"\n"_s : u": "_s);
     return cells + ReportText::areaFields(record.evaluated);
+}
+
+QList<QStringList> areaEntries(const Record &record)
+{
+    static const QStringList gymnastics = SheetLists::gymnastics();
+    static const QStringList games = SheetLists::sportsGames();
+    static const QStringList marks = SheetLists::marks();
+    const PupilSheet &s = record.stored;
+    // "Kotúľ vpred: 1"; the exercise or the mark alone where only one is chosen.
+    const auto markedRows = [](const QStringList &names, const Rows<int> &chosen, const Rows<int> &marked) {
+        QStringList entries;
+        for (size_t row = 0; row < RowsPerArea; ++row) {
+            const QString name = SheetLists::entry(names, chosen[row]);
+            const QString mark = SheetLists::entry(marks, marked[row]);
+            if (!name.isEmpty() || !mark.isEmpty())
+                entries << name + (name.isEmpty() || mark.isEmpty() ? QString() : u": "_s) + mark;
+        }
+        return entries;
+    };
+    QStringList athletics;
+    for (int row = 0; row < RowsPerArea; ++row) {
+        if (const QString text = athleticsText(athleticsRow(record, row), u": "_s); !text.isEmpty())
+            athletics << text;
+    }
+    const auto single = [](const QString &entry) { return entry.isEmpty() ? QStringList() : QStringList{entry}; };
+    return {athletics, markedRows(gymnastics, s.cmbGym, s.cmbGymResult), markedRows(games, s.cmbSport, s.cmbSportResult),
+            single(SheetLists::entry(marks, s.cmbTeoria)), single(SheetLists::entry(SheetLists::kit(), s.cmbUbory))};
 }
 
 QString displayName(const Pupil &pupil)

@@ -9,6 +9,7 @@
 
 #include "evaluation/evaluation.h"
 #include "evaluation/pupilsheet.h"
+#include "platform/filefault.h"
 #include "sheetfile/sheetfile.h"
 #include "sheetfile/sheetfolder.h"
 
@@ -36,22 +37,12 @@ struct Record
     bool athleticsError = false; // where Evaluate would show message 196
 };
 
-// Why the file gives no records at all.
-enum class FileFault {
-    None,
-    Missing,    // no file of that name
-    NotRegular, // a folder, FIFO, device or socket
-    Unreadable, // it cannot be opened or read
-};
-
-// The Slovak reason, as it follows the file's name ("neexistuje").
-QString reason(FileFault fault);
-
 struct Progress
 {
     Pupil pupil;
     QString fileName; // without folder
-    FileFault fileFault = FileFault::None;
+    FileFault fileFault = FileFault::None; // why the file gives no records at all: None, Missing,
+                                           // NotRegular or Unreadable
     QList<Record> records;
     int otherPupilsRecords = 0; // whole records of other pupils sharing the file, left out
     // The record of the file (counted among all its records) that could not be read whole;
@@ -63,9 +54,11 @@ struct Progress
 // each question). Only a regular file is opened.
 Progress readProgress(const SheetFile::PupilFile &file, const Pupil &pupil, const Evaluation::MarkLookup &lookup);
 
-// What the reading met that the teacher should know, each a Slovak line that begins with the
-// file's name: the file that gives nothing (missing, empty, only other pupils' records), the
-// record that ended the reading, the records of other pupils left out.
+// What the reading met that the teacher should know, each a Slovak line: the file that gives
+// nothing (missing, empty, only other pupils' records), the record that ended the reading,
+// the records of other pupils left out.
+QStringList reasons(const Progress &progress);
+// The same, each line beginning with the file's name.
 QStringList problems(const Progress &progress);
 
 // The CSV of the records in the reports' form: the header line, then one line per record.
@@ -83,6 +76,13 @@ struct AthleticsRow
     QString mark;
 };
 AthleticsRow athleticsRow(const Record &record, int row);
+// The row in one text: "60m: 9.4 → 1", the discipline and the result joined by separator.
+QString athleticsText(const AthleticsRow &row, const QString &separator);
+
+// Each area's entries as the printout lists them, in the order of the areas' headers: the
+// rows that hold anything ("60m: 9,4 → 1", "Kotúľ vpred: 1", "F - hra: 2"), the theory mark,
+// the lessons without sports kit.
+QList<QStringList> areaEntries(const Record &record);
 
 // The table of the window and the document: the record's number, each athletics row in one
 // cell ("60m: 9.4 → 1", or on two lines, the discipline above), the verdicts of the five areas

@@ -1,12 +1,14 @@
 #include "report/exportbuttons.h"
 
 #include <QBoxLayout>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 
-#include "report/output.h"
+#include "platform/wholefile.h"
 #include "ui/messageboxes.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
@@ -44,9 +46,18 @@ void ExportButtons::save(int caption, const QString &filter, const QString &suff
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // "trieda" becomes "trieda.csv", as a spreadsheet expects to find it.
     dialog.setDefaultSuffix(suffix);
+    if (!m_folder.isEmpty())
+        dialog.setDirectory(m_folder);
+    if (m_report.fileStem)
+        dialog.selectFile(m_report.fileStem() + u'.' + suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    (this->*write)(dialog.selectedFiles().constFirst());
+    const QString path = dialog.selectedFiles().constFirst();
+    if ((this->*write)(path)) {
+        MessageBoxes::show({MsgKind::Information, TextNo::ReportSavedTo, TextNo::TitleMessage,
+                            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())},
+                           m_window);
+    }
 }
 
 bool ExportButtons::exportCsv(const QString &path)
@@ -62,7 +73,7 @@ bool ExportButtons::exportPdf(const QString &path)
 bool ExportButtons::write(const QString &path, const QByteArray &bytes)
 {
     // No bytes: the pages could not be drawn; nothing is written in their place.
-    const bool written = !bytes.isEmpty() && ReportOutput::write(path, bytes);
+    const bool written = !bytes.isEmpty() && WholeFile::write(path, bytes);
     if (!written)
         MessageBoxes::show({MsgKind::Error, TextNo::ReportNotWritten, TextNo::TitleError}, m_window, path);
     return written;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPageLayout>
+#include <QString>
 
 #include <functional>
 
@@ -12,9 +13,10 @@ class QPrinter;
 class QWidget;
 
 // The buttons "Uložiť CSV…", "Uložiť PDF…" and "Tlačiť…" of a report window, and what they
-// do: a save dialog that adds the suffix the teacher left out, the file written whole or not at
-// all, the print dialog, and a message box when anything fails. The window gives only its
-// report's bytes and its pages.
+// do: a save dialog that starts in the program folder with a name for the report and adds
+// the suffix the teacher left out, the file written whole or not at all and where it went
+// said, the print dialog, and a message box when anything fails. The window gives only its
+// report's bytes, its pages and its name.
 class ExportButtons final : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
         std::function<QByteArray()> csv;
         std::function<QByteArray()> pdf; // empty bytes: the pages could not be drawn
         std::function<bool(QPagedPaintDevice &)> print; // lays the pages out on the device's paper
+        // The name the save dialogs suggest, without its suffix ("trieda_7").
+        std::function<QString()> fileStem;
         // What the print dialog offers first; the teacher's choice there wins.
         QPageLayout::Orientation orientation = QPageLayout::Landscape;
     };
@@ -35,6 +39,9 @@ public:
 
     // Adds the three buttons to layout, in their order.
     void addButtons(QBoxLayout *layout);
+
+    // Where the save dialogs start: the program folder of the report.
+    void setFolder(const QString &folder) { m_folder = folder; }
 
     // The report as CSV or PDF into path (what the buttons do once a file is chosen); a
     // failure is reported in a message box and leaves the file as it was.
@@ -52,4 +59,5 @@ private:
 
     QWidget *m_window;
     Report m_report;
+    QString m_folder;
 };

@@ -7,12 +7,15 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
+
 namespace PdfPages {
 
 namespace {
 
 constexpr qreal Margin = 36;      // half an inch round the page
-constexpr qreal HeadHeight = 28;  // title and folder, and a rule under them
+constexpr qreal HeadHeight = 40;  // school and school year, title and teacher, a rule under them
 constexpr qreal FootHeight = 22;  // date and page number, over a rule
 constexpr qreal FrameText = 9;    // points
 
@@ -33,15 +36,36 @@ QRectF bodyOf(const QRectF &area)
     return area.adjusted(0, HeadHeight, 0, -FootHeight);
 }
 
+// A line of the head: left at the left, right at the right, each in its own font; the left
+// text keeps what it needs and the right one is cut short with an ellipsis before they meet.
+void drawHeadLine(QPainter &painter, const QRectF &line, const QString &left, const QFont &leftFont,
+                  const QString &right)
+{
+    painter.setFont(leftFont);
+    const qreal leftWidth = QFontMetricsF(leftFont, painter.device()).horizontalAdvance(left);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, left);
+    const QFont rightFont = font(painter, FrameText);
+    painter.setFont(rightFont);
+    const qreal room = line.width() - (left.isEmpty() ? 0 : leftWidth + 18);
+    if (room > 0) {
+        const QString shown = QFontMetricsF(rightFont, painter.device()).elidedText(right, Qt::ElideRight, room);
+        painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, shown);
+    }
+}
+
 void drawFrame(QPainter &painter, const Frame &frame, const QRectF &area, int page, int pageCount)
 {
     const QRectF head(area.left(), area.top(), area.width(), HeadHeight - 8);
     const QRectF foot(area.left(), area.bottom() - FootHeight + 8, area.width(), FootHeight - 8);
     painter.setPen(QPen(Qt::black, 0.5));
-    painter.setFont(font(painter, 12, true));
-    painter.drawText(head, Qt::AlignLeft | Qt::AlignVCenter, frame.title);
+    const qreal upper = 12;
+    const QRectF schoolLine(head.left(), head.top(), head.width(), upper);
+    const QRectF titleLine(head.left(), head.top() + upper, head.width(), head.height() - upper);
+    drawHeadLine(painter, schoolLine, frame.issuer.school, font(painter, FrameText),
+                 LoadText(TextNo::PrintedSchoolYear).arg(schoolYear(frame.date)));
+    drawHeadLine(painter, titleLine, frame.title, font(painter, 12, true),
+                 frame.issuer.teacher.isEmpty() ? QString() : LoadText(TextNo::PrintedTeacher).arg(frame.issuer.teacher));
     painter.setFont(font(painter, FrameText));
-    painter.drawText(head, Qt::AlignRight | Qt::AlignVCenter, frame.folderName);
     painter.drawLine(QPointF(head.left(), head.bottom() + 4), QPointF(head.right(), head.bottom() + 4));
     painter.drawLine(QPointF(foot.left(), foot.top() - 4), QPointF(foot.right(), foot.top() - 4));
     // The date the same way in every locale, as a Slovak reader writes it.
@@ -51,6 +75,12 @@ void drawFrame(QPainter &painter, const Frame &frame, const QRectF &area, int pa
 }
 
 } // namespace
+
+QString schoolYear(const QDate &date)
+{
+    const int first = date.month() >= 9 ? date.year() : date.year() - 1;
+    return QStringLiteral("%1/%2").arg(first).arg(first + 1);
+}
 
 QRectF body(const QPagedPaintDevice &device)
 {

@@ -14,18 +14,33 @@
 class QPagedPaintDevice;
 class QPainter;
 
-// The page frame of the reports: the report's title and the program folder's name at the
-// top of every page, the date and "page / pages" at its foot, and the body between them.
+// The page frame of the reports: at the top of every page the school, the school year, the
+// report's title and the teacher, at its foot the date and "page / pages", and the body
+// between them.
 // Text is drawn as text, so the PDF can be searched and copied from. Everything is laid out
 // in points (1/72 inch), whatever the device's resolution, on the paper the device is set up
 // for: A4 for a PDF, what the teacher chose in the print dialog for a printer.
 namespace PdfPages {
 
+// Who a printout comes from, as the teacher set it in the window "Údaje školy"; either may
+// be empty.
+struct Issuer
+{
+    QString school;
+    QString teacher;
+
+    friend bool operator==(const Issuer &, const Issuer &) = default;
+};
+
+// The school year a date falls in, from September to August: 10 March 2026 gives
+// "2025/2026", 1 September 2026 gives "2026/2027".
+QString schoolYear(const QDate &date);
+
 struct Frame
 {
     QString title;
-    QString folderName;
-    QDate date;
+    Issuer issuer;
+    QDate date; // the day it is printed, and so its school year
     QPageLayout::Orientation orientation = QPageLayout::Portrait; // of a PDF's A4 pages
 };
 

@@ -1,13 +1,18 @@
 #include "reportcommand/command.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "limitsdb/clsdbaza.h"
 #include "limitsdb/limittables.h"
@@ -15,11 +20,13 @@
 #include "overview/classoverview.h"
 #include "overview/classpdf.h"
 #include "platform/regularfile.h"
+#include "platform/wholefile.h"
 #include "progress/progresscharts.h"
 #include "progress/progressdocument.h"
 #include "progress/pupilprogress.h"
 #include "reportcommand/options.h"
-#include "report/output.h"
+#include "sheetfile/sheetfile.h"
+#include "schoolinfo/schoolinfo.h"
 #include "shell/folderchoice.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
@@ -73,10 +80,35 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv, bool d
 bool writeReport(const QString &target, const QByteArray &bytes)
 {
     // No bytes: the report could not be drawn; nothing is written in its place.
-    if (!bytes.isEmpty() && ReportOutput::write(target, bytes))
+    if (!bytes.isEmpty() && WholeFile::write(target, bytes))
         return true;
     complain(LoadText(TextNo::ReportNotWritten).arg(target));
     return false;
+}
+
+bool isThere(const SheetFile::PupilFile &file)
+{
+    return RegularFile::state(file.nativePath) != FileFault::Missing
+           || RegularFile::isDanglingLink(file.nativePath);
+}
+
+bool isBareName(const QString &given)
+{
+    return !given.contains(u'/');
+}
+
+// Names the limit tables the database lacks that the athletics of these years needed: their
+// verdicts are empty for want of a table, which would otherwise pass for wrong performances.
+void complainOfMissingTables(const QStringList &missing, const QStringList &years)
+{
+    QStringList lacking;
+    for (const QString &table : missing) {
+        const QString year = LimitsDb::yearOfLimitTable(table);
+        if (!year.isEmpty() && years.contains(year))
+            lacking.append(table);
+    }
+    if (!lacking.isEmpty())
+        complain(LoadText(TextNo::TablesMissing) + u' ' + LimitsDb::missingTablesDetail(lacking));
 }
 
 // The sheet file --pupil names: as given, or, when no such file is there and it is a bare
@@ -86,40 +118,114 @@ SheetFile::PupilFile pupilFileOf(const QString &given, const QString &folder)
 {
     const QFileInfo info(given);
     const SheetFile::PupilFile asGiven = SheetFile::pupilFile(info.path(), info.fileName());
-    const auto there = [](const SheetFile::PupilFile &file) {
-        return RegularFile::state(file.nativePath) != RegularFile::State::Missing
-               || RegularFile::isDanglingLink(file.nativePath);
-    };
-    if (there(asGiven) || given.contains(u'/'))
+    if (isThere(asGiven) || !isBareName(given))
         return {given, asGiven.nativePath};
     const SheetFile::PupilFile inFolder = SheetFile::pupilFile(folder, given);
-    return there(inFolder) ? inFolder : SheetFile::PupilFile{given, asGiven.nativePath};
+    return isThere(inFolder) ? inFolder : SheetFile::PupilFile{given, asGiven.nativePath};
+}
+
+// A file as the file system knows it, whatever name or link leads to it.
+struct FileId
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileId &, const FileId &) = default;
+};
+
+std::optional<FileId> fileIdOf(const QByteArray &nativePath)
+{
+    struct stat info {};
+    if (::stat(nativePath.constData(), &info) != 0)
+        return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
+}
+
+// Whether the file at nativePath begins with a whole record of a sheet file, wherever it lies
+// (a copy of the pupils' files kept elsewhere). The first part of the file tells.
+bool holdsSheetRecords(const QByteArray &nativePath)
+{
+    constexpr qint64 enoughForARecord = 1024 * 1024;
+    QFile file;
+    if (RegularFile::open(file, QIODevice::ReadOnly, nativePath) != FileFault::None)
+        return false;
+    QByteArray start = file.read(enoughForARecord);
+    QBuffer buffer(&start);
+    buffer.open(QIODevice::ReadOnly);
+    return !SheetFile::readHistory(buffer).records.isEmpty();
+}
+
+// What the program keeps in its folder under a name, in any letter case (a copy from Windows
+// may be named MORENDA.MDB): the message that refuses a report over it, or 0.
+int refusalOfName(const QString &name)
+{
+    const QString lowered = name.toLower();
+    if (lowered == u"morenda.mdb")
+        return TextNo::ReportOverDatabase;
+    if (lowered == u"morenda.ini")
+        return TextNo::ReportOverSettings;
+    if (lowered.endsWith(u".txt"))
+        return TextNo::ReportOverSheetFile;
+    return 0;
+}
+
+// The message that refuses a report at target, or 0 when it may be written there. A report
+// never replaces the folder's database, its settings or a sheet file (one of the folder's
+// text files, the pupil's file of --pupil, or any file that holds sheet records), whatever
+// name or link leads to it. In the program folder the names of the database and the
+// settings are kept even while no such file is there: the program would open what is
+// written under them.
+int refusalOfTarget(const QString &target, const QString &folder, const QByteArray &pupilFile)
+{
+    if (target == WholeFile::StandardOutput)
+        return 0;
+    const QByteArray nativeTarget = QFile::encodeName(target);
+    const std::optional<FileId> targetId = fileIdOf(nativeTarget);
+    const QFileInfo info(target);
+    const std::optional<FileId> folderId = fileIdOf(QFile::encodeName(folder));
+    if (folderId && fileIdOf(QFile::encodeName(info.absolutePath())) == folderId) {
+        const int refusal = refusalOfName(info.fileName());
+        if (refusal != 0 && (refusal != TextNo::ReportOverSheetFile || targetId))
+            return refusal;
+    }
+    if (!targetId)
+        return 0;
+    if (!pupilFile.isEmpty() && fileIdOf(pupilFile) == targetId)
+        return TextNo::ReportOverSheetFile;
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    for (const RegularFile::Entry &entry : RegularFile::entries(folder).value_or(QList<RegularFile::Entry>())) {
+        const int refusal = refusalOfName(SheetFile::displayName(entry.name));
+        if (refusal != 0 && fileIdOf(nativeFolder + '/' + entry.name) == targetId)
+            return refusal;
+    }
+    return holdsSheetRecords(nativeTarget) ? TextNo::ReportOverSheetFile : 0;
 }
 
 // The progress of the pupil whose sheet file --pupil names.
-int writePupil(const ReportOptions::Options &options, const QString &folder, const Evaluation::MarkLookup &lookup,
-               Adodb::Connection &conn, QString &lastSql)
+int writePupil(const ReportOptions::Options &options, const QString &folder, const SheetFile::PupilFile &file,
+               const Evaluation::MarkLookup &lookup, Adodb::Connection &conn, QString &lastSql)
 {
-    const SheetFile::PupilFile file = pupilFileOf(*options.pupil, folder);
     const std::optional<PupilProgress::Pupil> pupil = PupilProgress::pupilOfFileName(QFileInfo(file.path).fileName());
     if (!pupil) {
         complain(*options.pupil + u": "_s + LoadText(TextNo::NoSheetFileName));
         return Failed;
     }
     const PupilProgress::Progress progress = PupilProgress::readProgress(file, *pupil, lookup);
-    if (progress.fileFault != PupilProgress::FileFault::None) {
-        complain(*options.pupil + u": "_s + PupilProgress::reason(progress.fileFault));
+    if (progress.fileFault != FileFault::None) {
+        complain(*options.pupil + u": "_s + fileFaultReason(progress.fileFault));
         return Failed;
     }
     for (const QString &problem : PupilProgress::problems(progress))
         complain(problem);
+    if (std::any_of(progress.records.cbegin(), progress.records.cend(),
+                    [](const PupilProgress::Record &record) { return record.athleticsError; }))
+        complainOfMissingTables(conn.missingTables(), {pupil->rocnik});
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, PupilProgress::progressCsv(progress)) && written;
     if (options.pdf) {
         const QList<LimitsDb::LimitRow> limits = ProgressCharts::limitRowsOfYear(conn, pupil->rocnik, lastSql);
         const ProgressDocument::Content content{progress, ProgressCharts::progressCharts(progress, limits),
-                                                QDate::currentDate()};
+                                                SchoolInfo::load(folder), QDate::currentDate()};
         written = writeReport(*options.pdf, ProgressDocument::pdf(content)) && written;
     }
     return written ? Written : Failed;
@@ -152,8 +258,28 @@ int run(int argc, char **argv)
         FolderChoice::programFolder(options.folder, QCoreApplication::applicationDirPath(), &refusal);
     if (!folder) {
         complain(FolderChoice::message(refusal));
-        // A given folder is a fault of the command line; the program's own folder is not.
-        return options.folder.isEmpty() ? Failed : UsageError;
+        return Failed;
+    }
+
+    std::optional<SheetFile::PupilFile> pupilFile;
+    if (options.pupil) {
+        pupilFile = pupilFileOf(*options.pupil, *folder);
+        if (isBareName(*options.pupil) && !isThere(*pupilFile)) {
+            complain(LoadText(TextNo::ReportPupilNowhere)
+                         .arg(*options.pupil, QDir::toNativeSeparators(QDir::currentPath()),
+                              QDir::toNativeSeparators(*folder)));
+            return Failed;
+        }
+    }
+    // Checked before anything is written, so that a refused output leaves the other unwritten.
+    for (const std::optional<QString> &target : {options.csv, options.pdf}) {
+        if (!target)
+            continue;
+        if (const int refusal = refusalOfTarget(*target, *folder, pupilFile ? pupilFile->nativePath : QByteArray());
+            refusal != 0) {
+            complain(LoadText(refusal).arg(*target));
+            return Failed;
+        }
     }
 
     ClsDBaza dbaza(*folder, DbSettings::load(*folder));
@@ -163,14 +289,15 @@ int run(int argc, char **argv)
     }
     QString lastSql;
     const Evaluation::MarkLookup lookup = [&](const QString &title, const QString &year, double performance) {
-        return LimitsDb::LookupMark(dbaza.Conn, title, year, performance, lastSql);
+        return LimitsDb::LookupMark(dbaza.Conn, title, year, performance, lastSql).toOptional();
     };
     if (options.pupil) {
-        const int status = writePupil(options, *folder, lookup, dbaza.Conn, lastSql);
+        const int status = writePupil(options, *folder, *pupilFile, lookup, dbaza.Conn, lastSql);
         dbaza.Disconnect();
         return status;
     }
     const std::optional<Overview::ClassOverview> overview = Overview::readClass(*folder, lookup);
+    const QStringList missingTables = dbaza.Conn.missingTables();
     dbaza.Disconnect();
     if (overview->unlistedFolder) {
         // An empty class in its place would pass for a folder without pupils.
@@ -180,14 +307,24 @@ int run(int argc, char **argv)
     const QString year = options.year ? QString::number(options.year) : QString();
     const QList<Overview::FileProblem> problems = Overview::problemsOfYear(overview->problems, year);
     for (const Overview::FileProblem &problem : problems)
-        complain(problem.fileName + u": "_s + Overview::reason(problem));
+        complain(problem.fileName + u": "_s + fileFaultReason(problem.fault, problem.record));
 
     const QList<Overview::PupilLine> pupils = Overview::ofYear(overview->pupils, year);
+    // An empty report is still written, and says why it is empty.
+    if (pupils.isEmpty()) {
+        complain(year.isEmpty() ? LoadText(TextNo::ReportNoPupil).arg(QDir::toNativeSeparators(*folder))
+                                : LoadText(TextNo::ReportNoPupilOfYear).arg(year));
+    }
+    QStringList undecidedYears;
+    for (const Overview::PupilLine &pupil : pupils)
+        if (pupil.athleticsError)
+            undecidedYears.append(pupil.rocnik);
+    complainOfMissingTables(missingTables, undecidedYears);
     bool written = true;
     if (options.csv)
         written = writeReport(*options.csv, Overview::classCsv(pupils)) && written;
     if (options.pdf) {
-        const ClassPdf::Content content{pupils, problems, QDir(*folder).dirName(), QDate::currentDate()};
+        const ClassPdf::Content content{pupils, problems, SchoolInfo::load(*folder), QDate::currentDate()};
         written = writeReport(*options.pdf, ClassPdf::pdf(content)) && written;
     }
     return written ? Written : Failed;

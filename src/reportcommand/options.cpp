@@ -1,6 +1,6 @@
 #include "reportcommand/options.h"
 
-#include "report/output.h"
+#include "platform/wholefile.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -104,7 +104,7 @@ Parsed parse(const QStringList &arguments)
         fault(parsed, LoadText(TextNo::ReportPupilWithYear));
     if (!o.csv && !o.pdf)
         fault(parsed, LoadText(TextNo::ReportNoOutput));
-    else if (o.csv == ReportOutput::StandardOutput && o.pdf == ReportOutput::StandardOutput)
+    else if (o.csv == WholeFile::StandardOutput && o.pdf == WholeFile::StandardOutput)
         fault(parsed, LoadText(TextNo::ReportTwoOnStdout));
     return parsed;
 }

@@ -4,6 +4,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "texts/textnumbers.h"
+#include "texts/texttable.h"
+#include "ui/windowplacement.h"
 #include "ui_frmread.h"
 
 FrmRead::FrmRead(const QString &folder, QWidget *parent)
@@ -13,7 +16,10 @@ FrmRead::FrmRead(const QString &folder, QWidget *parent)
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    WindowPlacement::placeOnFirstShow(*this);
     m_ui->File1->addItems(SheetFile::listedFileNames(folder));
+    // A screen reader names a list box by its label and reads the chosen file as its entry.
+    m_ui->File1->setAccessibleName(LoadText(TextNo::SpokenFileList));
     connect(m_ui->cmdOpen, &QPushButton::clicked, this, &FrmRead::openSelected);
     connect(m_ui->cmdCancel, &QPushButton::clicked, this, &FrmRead::reject);
 }

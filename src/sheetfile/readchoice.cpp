@@ -1,5 +1,6 @@
 #include "readchoice.h"
 
+#include "evaluation/evaluation.h"
 #include "sheetfile/sheetfolder.h"
 #include "texts/textnumbers.h"
 
@@ -47,6 +48,9 @@ void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileN
 void ReadHeader(PupilSheet &sheet, const Header &header, const QString &folder, QString &lastFileName,
                 const MessageSink &sink, const Evaluate &evaluate, int record)
 {
+    // What was evaluated for the sheet before belongs to another pupil or record: a row this
+    // record leaves empty would go on showing it, since the evaluation skips such rows.
+    Evaluation::clearResults(sheet);
     sheet.txtRocnik = header.txtRocnik;
     sheet.txtPriezvisko = header.txtPriezvisko;
     sheet.txtMeno = header.txtMeno;

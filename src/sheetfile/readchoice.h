@@ -38,8 +38,9 @@ QStringList listedFileNames(const QString &folder);
 void ReadChosenFile(PupilSheet &sheet, const QString &folder, QString &lastFileName, const MessageSink &sink,
                     const Evaluate &evaluate);
 
-// The read that follows a chosen header: the header goes into the sheet and LoadSheet reads
-// the file it leads to. The Read command comes here with the header of the file's name.
+// The read that follows a chosen header: every evaluated result of the sheet is cleared, the
+// header goes into the sheet and LoadSheet reads the file it leads to. The Read command comes
+// here with the header of the file's name, and so does every other opening of a pupil.
 void ReadHeader(PupilSheet &sheet, const Header &header, const QString &folder, QString &lastFileName,
                 const MessageSink &sink, const Evaluate &evaluate, int record = 0);
 

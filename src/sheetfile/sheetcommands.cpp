@@ -113,7 +113,7 @@ void LoadSheet(PupilSheet &sheet, const QString &folder, QString &lastFileName, 
     lastFileName = source.path;
 
     QFile file;
-    if (RegularFile::open(file, QIODevice::ReadOnly, source.nativePath) != RegularFile::State::Regular) {
+    if (RegularFile::open(file, QIODevice::ReadOnly, source.nativePath) != FileFault::None) {
         show(sink, MsgKind::Error, TextNo::ReadFailed, TextNo::TitleWarning);
         return;
     }

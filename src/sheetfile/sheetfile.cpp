@@ -263,7 +263,9 @@ int readBackRefusal(const QString &meno, const QString &rocnik)
 {
     if (meno.contains(u'_'))
         return TextNo::MenoWithUnderscore;
-    if (rocnik.size() != 1)
+    // The file's name holds the year lower-cased while the record keeps it as typed, and the
+    // read compares the two exactly: a capital would never be found again.
+    if (rocnik.size() != 1 || rocnik.toLower() != rocnik)
         return TextNo::RocnikNotOneCharacter;
     return 0;
 }

@@ -29,8 +29,8 @@ bool isFileNameHeader(const QString &meno, const QString &priezvisko, const QStr
 
 // The Read command takes the year from the last character of the file name and the first
 // name up to its first "_". A header it could not find again is refused: the number of the
-// message that names the field (a first name holding "_", a year that is not one character),
-// or 0 when the header reads back.
+// message that names the field (a first name holding "_", a year that is not one character or
+// is a capital letter), or 0 when the header reads back.
 int readBackRefusal(const QString &meno, const QString &rocnik);
 
 // One record as the writer stores it. On a field the file cannot hold faithfully (a double

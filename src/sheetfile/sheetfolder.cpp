@@ -69,7 +69,7 @@ PupilFile pupilFile(const QString &folder, const QString &fileName)
     const QString path = dir.filePath(fileName);
     PupilFile file{path, QFile::encodeName(path)};
     file.state = RegularFile::state(file.nativePath);
-    if (file.state != RegularFile::State::Missing)
+    if (file.state != FileFault::Missing)
         return file;
     const std::optional<QByteArray> codePageName = toCodePage(fileName);
     if (!codePageName)
@@ -77,7 +77,7 @@ PupilFile pupilFile(const QString &folder, const QString &fileName)
     const QByteArray copied = QFile::encodeName(dir.path()) + '/' + *codePageName;
     if (copied == file.nativePath)
         return file;
-    if (const RegularFile::State state = RegularFile::state(copied); state != RegularFile::State::Missing) {
+    if (const FileFault state = RegularFile::state(copied); state != FileFault::Missing) {
         file.nativePath = copied;
         file.state = state;
     }

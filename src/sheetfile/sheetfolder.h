@@ -36,7 +36,7 @@ struct PupilFile
 {
     QString path;          // folder and fileName, as shown and kept in LastFileName
     QByteArray nativePath; // what to open
-    RegularFile::State state = RegularFile::State::Missing; // what nativePath led to when looked at
+    FileFault state = FileFault::Missing; // what nativePath led to when looked at
 };
 PupilFile pupilFile(const QString &folder, const QString &fileName);
 

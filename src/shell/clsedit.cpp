@@ -11,18 +11,19 @@ ClsEdit::ClsEdit(ClsDBaza &dbaza)
 
 ClsEdit::~ClsEdit() = default;
 
-LimitsDb::PasswordCheck ClsEdit::CheckPassword(const QString &typed, QString *detail)
+Adodb::Result<LimitsDb::PasswordCheck> ClsEdit::CheckPassword(const QString &typed)
 {
-    Adodb::Error error;
-    const LimitsDb::PasswordCheck check = LimitsDb::CheckPassword(m_dbaza.Conn, LastSql, typed, &error);
-    if (check == LimitsDb::PasswordCheck::Unreadable && detail)
-        *detail = m_dbaza.DetailOf(error);
-    return check;
+    return LimitsDb::CheckPassword(m_dbaza.Conn, LastSql, typed);
+}
+
+QString ClsEdit::failureDetail(const Adodb::Error &error) const
+{
+    return m_dbaza.DetailOf(error);
 }
 
 std::optional<quint8> ClsEdit::LookupMark(const QString &discipline, const QString &year, double performance)
 {
-    return LimitsDb::LookupMark(m_dbaza.Conn, discipline, year, performance, LastSql, nullptr);
+    return LimitsDb::LookupMark(m_dbaza.Conn, discipline, year, performance, LastSql).toOptional();
 }
 
 Evaluation::MarkLookup ClsEdit::markLookup()

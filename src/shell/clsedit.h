@@ -25,9 +25,11 @@ public:
     QString LastSql;
     QString LastFileName;
 
-    // Whether the typed password stands in the table Password of DBaza's database; when
-    // the database cannot be read, *detail says why in the teacher's words.
-    LimitsDb::PasswordCheck CheckPassword(const QString &typed, QString *detail = nullptr);
+    // Whether the typed password stands in the table Password of DBaza's database; fails
+    // when the database cannot be read (failureDetail says why).
+    Adodb::Result<LimitsDb::PasswordCheck> CheckPassword(const QString &typed);
+    // Why a query failed, in the teacher's words.
+    QString failureDetail(const Adodb::Error &error) const;
 
     // The mark for a performance in the limit table of the year; nullopt when the
     // lookup failed (no such table, a query error).

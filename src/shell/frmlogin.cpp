@@ -9,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
+#include "ui/windowplacement.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 #include "ui_frmlogin.h"
@@ -39,6 +40,7 @@ FrmLogin::FrmLogin(ClsEdit &edit, QWidget *parent)
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    WindowPlacement::placeOnFirstShow(*this, WindowPlacement::Centre::OnScreen);
     setWindowIcon(Pictures::windowIcon());
     m_ui->lblPass->setFont(arialFont(9.75, true));
     m_ui->txtPassword->setFont(arialFont(12, false));
@@ -67,8 +69,14 @@ FrmLogin::~FrmLogin() = default;
 
 void FrmLogin::checkPassword()
 {
-    QString detail;
-    switch (m_edit.CheckPassword(m_ui->txtPassword->text(), &detail)) {
+    const Adodb::Result<LimitsDb::PasswordCheck> check = m_edit.CheckPassword(m_ui->txtPassword->text());
+    if (!check) {
+        MessageBoxes::show({MsgKind::Error, TextNo::PasswordDatabaseUnreadable, TextNo::TitleError,
+                            m_edit.failureDetail(check.failure())},
+                           this);
+        return;
+    }
+    switch (*check) {
     case LimitsDb::PasswordCheck::Accepted:
         // The typed text stays in the hidden box.
         hide();
@@ -77,9 +85,6 @@ void FrmLogin::checkPassword()
     case LimitsDb::PasswordCheck::NoTable:
         // Without a password table nobody could ever get in; say so.
         MessageBoxes::show({MsgKind::Error, TextNo::PasswordUncheckable, TextNo::TitleError}, this);
-        return;
-    case LimitsDb::PasswordCheck::Unreadable:
-        MessageBoxes::show({MsgKind::Error, TextNo::PasswordDatabaseUnreadable, TextNo::TitleError, detail}, this);
         return;
     case LimitsDb::PasswordCheck::Wrong:
         MessageBoxes::show({MsgKind::Error, TextNo::WrongPassword, TextNo::TitleWarning}, this);

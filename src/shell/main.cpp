@@ -7,12 +7,10 @@
 
 #include "shell/folderchoice.h"
 #include "shell/mdlmain.h"
+#include "shell/programwindows.h"
 #include "ui/messageboxes.h"
-#include "ui/pictures.h"
-#include "ui/programstyle.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
-#include "ui/toolkittexts.h"
 #ifdef MORENDA_TEST_SWITCHES
 #include "ui/endwhenpainted.h"
 #endif
@@ -144,15 +142,7 @@ int main(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
-    // Message boxes and every window show in the windows' own font.
-    ProgramStyle::install();
-    QApplication::setApplicationName(QStringLiteral("Morenda"));
-    QApplication::setApplicationVersion(QStringLiteral(MORENDA_VERSION));
-    // The desktop entry's name: the desktop shows the entry's icon and name for the window.
-    QGuiApplication::setDesktopFileName(QStringLiteral(MORENDA_APP_ID));
-    QApplication::setWindowIcon(Pictures::windowIcon());
-    // Without the translations the standard buttons stay English; nothing else depends on them.
-    ToolkitTexts::installSlovak();
+    ProgramWindows::setUpApplication();
 
     // --help and --version have been answered, Qt has taken its own options; what is left is
     // --folder.

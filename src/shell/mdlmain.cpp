@@ -1,11 +1,8 @@
 #include "mdlmain.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "evaluation/evaluation.h"
 #include "limitsdb/clsdbaza.h"
+#include "limitsdb/limittables.h"
 #include "limitsdb/settings.h"
 #include "progress/progresscharts.h"
 #include "sheetfile/frmread.h"
@@ -13,26 +10,12 @@
 #include "ui/frmlimity.h"
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
+#include "shell/programwindows.h"
 #include "ui/frmmain.h"
 #include "ui/frmoprograme.h"
 #include "ui/messageboxes.h"
-#include "ui/statusbar.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
-
-namespace {
-
-void centreOnScreen(QWidget &window)
-{
-    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
-
-} // namespace
 
 MdlMain::MdlMain(const QString &programFolder, QObject *parent)
     : QObject(parent)
@@ -73,6 +56,7 @@ bool MdlMain::Main()
     connect(m_frmMain, &FrmMain::endRequested, this, &MdlMain::cmdEnd_Click);
     connect(m_frmMain, &FrmMain::classOverviewRequested, this, &MdlMain::mnuPrehladTriedy_Click);
     connect(m_frmMain, &FrmMain::pupilProgressRequested, this, &MdlMain::mnuVyvojZiaka_Click);
+    connect(m_frmMain, &FrmMain::schoolDetailsRequested, this, &MdlMain::mnuUdajeSkoly_Click);
     connect(m_frmMain, &FrmMain::aboutRequested, this, &MdlMain::mnuOPrograme_Click);
 
     m_frmLogin = new FrmLogin(*Edit);
@@ -85,25 +69,20 @@ bool MdlMain::Main()
     });
 
     m_frmMain->InitMainWindow();
-
-    m_frmMain->show();
-    centreOnScreen(*m_frmMain);
-    // Modal over the main window, which takes no input until the login hides itself.
-    m_frmLogin->setWindowModality(Qt::ApplicationModal);
-    m_frmLogin->show();
-    centreOnScreen(*m_frmLogin);
-    m_frmLogin->activateWindow();
+    ProgramWindows::showWithLogin(*m_frmMain, *m_frmLogin, [this] {
+        // A database that lacks some of the program's tables still opens, and the years it has
+        // are graded; without this word a missing limit table would pass for wrong performances.
+        if (const QStringList missing = DBaza->Conn.missingTables(); !missing.isEmpty())
+            MessageBoxes::show({MsgKind::Error, TextNo::TablesMissing, TextNo::TitleWarning,
+                                LimitsDb::missingTablesDetail(missing)},
+                               m_frmMain);
+    });
     return true;
 }
 
 void MdlMain::FrmMain_Load()
 {
-    StatusBar &stb = *m_frmMain->Stb();
-    for (int panel = 1; panel <= 3; ++panel)
-        stb.panel(panel)->setAutoSize(StatusPanel::AutoSize::Contents);
-    const bool connected = DBaza && DBaza->IsConnected();
-    stb.panel(1)->setText(LoadText(connected ? TextNo::DatabaseReady : TextNo::DatabaseProblem));
-    stb.panel(1)->setPicture(PictureList::Img, connected ? Pictures::RowGood : Pictures::RowBad);
+    ProgramWindows::showDatabaseState(*m_frmMain, DBaza && DBaza->IsConnected());
 }
 
 void MdlMain::FrmMain_Unload()
@@ -119,6 +98,8 @@ void MdlMain::FrmMain_Unload()
         m_frmPrehlad->close();
     if (m_frmVyvoj)
         m_frmVyvoj->close();
+    if (m_frmUdajeSkoly)
+        m_frmUdajeSkoly->close();
     if (DBaza)
         DBaza->Disconnect();
     DBaza.reset();
@@ -137,8 +118,18 @@ void MdlMain::cmdResult_Click()
 {
     PupilSheet sheet = m_frmMain->sheet();
     const Evaluation::MarkLookup lookup = Edit->markLookup();
-    Evaluation::EvaluateSheet(sheet, lookup, MessageBoxes::sink(m_frmMain));
-    m_frmMain->showSheet(sheet);
+    Evaluation::EvaluateSheet(sheet, lookup, showingFirst(sheet));
+    if (m_frmMain)
+        m_frmMain->showSheet(sheet);
+}
+
+MessageSink MdlMain::showingFirst(const PupilSheet &sheet)
+{
+    return [this, &sheet](const Message &message) {
+        if (m_frmMain)
+            m_frmMain->showSheet(sheet);
+        return MessageBoxes::show(message, m_frmMain);
+    };
 }
 
 void MdlMain::cmdSave_Click()
@@ -154,23 +145,24 @@ void MdlMain::cmdRead_Click()
     // The main window may have closed while the dialog was up.
     if (!m_frmMain || !Edit)
         return;
-    readIntoMainWindow([this](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
-        SheetFile::ReadChosenFile(sheet, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
-                                  evaluate);
+    readIntoMainWindow([this](PupilSheet &sheet, const MessageSink &messages, const SheetFile::Evaluate &evaluate) {
+        SheetFile::ReadChosenFile(sheet, m_programFolder, Edit->LastFileName, messages, evaluate);
     });
 }
 
-void MdlMain::readIntoMainWindow(const std::function<void(PupilSheet &, const SheetFile::Evaluate &)> &read)
+void MdlMain::readIntoMainWindow(const ReadIntoSheet &read)
 {
     PupilSheet sheet = m_frmMain->sheet();
     const Evaluation::MarkLookup lookup = Edit->markLookup();
+    // What the read and the evaluation have written so far is on screen before any message
+    // about it: the loaded values behind a 196, the whole evaluated sheet behind "Načítané".
+    const MessageSink messages = showingFirst(sheet);
     const SheetFile::Evaluate evaluate = [&](PupilSheet &loaded) {
-        // The loaded values are on screen while the evaluation reports on them.
-        m_frmMain->showSheet(loaded);
-        Evaluation::EvaluateSheet(loaded, lookup, MessageBoxes::sink(m_frmMain));
+        Evaluation::EvaluateSheet(loaded, lookup, messages);
     };
-    read(sheet, evaluate);
-    m_frmMain->showSheet(sheet);
+    read(sheet, messages, evaluate);
+    if (m_frmMain)
+        m_frmMain->showSheet(sheet);
 }
 
 void MdlMain::cmdClear_Click()
@@ -191,12 +183,6 @@ void MdlMain::mnuLimity_Click(quint8 year)
 
 void MdlMain::mnuPrehladTriedy_Click()
 {
-    // Read anew each time, so that what was saved since shows too.
-    const Evaluation::MarkLookup lookup = Edit->markLookup();
-    const std::optional<Overview::ClassOverview> overview =
-        readClassShowingProgress(m_programFolder, lookup, m_frmMain);
-    if (!overview || !m_frmMain)
-        return;
     if (!m_frmPrehlad) {
         m_frmPrehlad = new FrmPrehlad(m_frmMain);
         m_frmPrehlad->setAttribute(Qt::WA_DeleteOnClose);
@@ -204,11 +190,49 @@ void MdlMain::mnuPrehladTriedy_Click()
         connect(m_frmPrehlad, &FrmPrehlad::pupilProgressRequested, this, [this](const SheetFile::Header &header) {
             openProgress({header.txtMeno, header.txtPriezvisko, header.txtRocnik});
         });
+        connect(m_frmPrehlad, &FrmPrehlad::reloadRequested, this, &MdlMain::reloadClassOverview);
     }
-    m_frmPrehlad->showClass(*overview, QDir(m_programFolder).dirName());
+    // Read anew each time, so that what was saved since shows too.
+    if (!showClassOverview()) {
+        // Cancelled before the window ever showed a class.
+        if (m_frmPrehlad && !m_frmPrehlad->isVisible())
+            delete m_frmPrehlad;
+        return;
+    }
     m_frmPrehlad->show();
     m_frmPrehlad->raise();
     m_frmPrehlad->activateWindow();
+}
+
+bool MdlMain::showClassOverview()
+{
+    if (m_readingClass) {
+        m_classReloadPending = true;
+        return true;
+    }
+    m_readingClass = true;
+    bool shown = false;
+    do {
+        m_classReloadPending = false;
+        if (!m_frmMain || !Edit || !m_frmPrehlad)
+            break;
+        const Evaluation::MarkLookup lookup = Edit->markLookup();
+        QWidget *over = m_frmPrehlad->isVisible() ? static_cast<QWidget *>(m_frmPrehlad) : m_frmMain;
+        const std::optional<Overview::ClassOverview> overview = readClassShowingProgress(m_programFolder, lookup, over);
+        // The windows may have closed while the progress bar let events through.
+        if (!overview || !m_frmPrehlad)
+            break;
+        m_frmPrehlad->showClass(*overview, m_programFolder);
+        shown = true;
+    } while (m_classReloadPending);
+    m_readingClass = false;
+    return shown;
+}
+
+void MdlMain::reloadClassOverview()
+{
+    if (m_frmPrehlad && m_frmPrehlad->isVisible())
+        showClassOverview();
 }
 
 void MdlMain::openPupil(const SheetFile::Header &header)
@@ -217,9 +241,8 @@ void MdlMain::openPupil(const SheetFile::Header &header)
         return;
     m_frmMain->raise();
     m_frmMain->activateWindow();
-    readIntoMainWindow([&](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
-        SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
-                              evaluate);
+    readIntoMainWindow([&](PupilSheet &sheet, const MessageSink &messages, const SheetFile::Evaluate &evaluate) {
+        SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, messages, evaluate);
     });
 }
 
@@ -248,7 +271,7 @@ void MdlMain::openProgress(const PupilProgress::Pupil &pupil)
         m_frmVyvoj->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_frmVyvoj, &FrmVyvoj::recordChosen, this, &MdlMain::openRecord);
     }
-    m_frmVyvoj->showProgress(progress, ProgressCharts::progressCharts(progress, limits));
+    m_frmVyvoj->showProgress(progress, ProgressCharts::progressCharts(progress, limits), m_programFolder);
     m_frmVyvoj->show();
     m_frmVyvoj->raise();
     m_frmVyvoj->activateWindow();
@@ -262,9 +285,8 @@ void MdlMain::openRecord(const PupilProgress::Pupil &pupil, int record)
     m_frmMain->activateWindow();
     // The header as the open dialog fills it.
     const SheetFile::Header header{pupil.meno.toUpper(), pupil.priezvisko.toUpper(), pupil.rocnik};
-    readIntoMainWindow([&](PupilSheet &sheet, const SheetFile::Evaluate &evaluate) {
-        SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, MessageBoxes::sink(m_frmMain),
-                              evaluate, record);
+    readIntoMainWindow([&](PupilSheet &sheet, const MessageSink &messages, const SheetFile::Evaluate &evaluate) {
+        SheetFile::ReadHeader(sheet, header, m_programFolder, Edit->LastFileName, messages, evaluate, record);
     });
 }
 
@@ -272,6 +294,17 @@ void MdlMain::cmdEnd_Click()
 {
     if (MessageBoxes::show({MsgKind::Question, TextNo::QuitQuestion, 0}, m_frmMain) == MsgAnswer::Yes)
         m_frmMain->close();
+}
+
+void MdlMain::mnuUdajeSkoly_Click()
+{
+    if (!m_frmUdajeSkoly) {
+        m_frmUdajeSkoly = new FrmUdajeSkoly(m_programFolder, m_frmMain);
+        m_frmUdajeSkoly->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_frmUdajeSkoly->open();
+    m_frmUdajeSkoly->raise();
+    m_frmUdajeSkoly->activateWindow();
 }
 
 void MdlMain::mnuOPrograme_Click()

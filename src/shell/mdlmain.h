@@ -10,6 +10,7 @@
 #include "limitsdb/clsdbaza.h"
 #include "overview/frmprehlad.h"
 #include "progress/frmvyvoj.h"
+#include "schoolinfo/frmudajeskoly.h"
 #include "shell/clsedit.h"
 #include "shell/frmlogin.h"
 #include "sheetfile/frmread.h"
@@ -45,6 +46,7 @@ public:
     FrmLimity *frmLimity() const { return m_frmLimity; }
     FrmPrehlad *frmPrehlad() const { return m_frmPrehlad; }
     FrmVyvoj *frmVyvoj() const { return m_frmVyvoj; }
+    FrmUdajeSkoly *frmUdajeSkoly() const { return m_frmUdajeSkoly; }
 
 private:
     void FrmMain_Load();
@@ -58,15 +60,25 @@ private:
     void cmdClear_Click();
     void mnuLimity_Click(quint8 year);
     void mnuPrehladTriedy_Click();
+    // The class of the program folder read again into the overview while it is open.
+    void reloadClassOverview();
+    // Reads the class and shows it in the overview; false when the reading was cancelled.
+    bool showClassOverview();
     void openPupil(const SheetFile::Header &header);
     void mnuVyvojZiaka_Click();
     // The progress of the pupil of a header, in its window.
     void openProgress(const PupilProgress::Pupil &pupil);
     // One record of a pupil read into the main window, as the Read command reads the last.
     void openRecord(const PupilProgress::Pupil &pupil, int record);
-    // The Read command's read after its header is chosen: into the main window, evaluated.
-    void readIntoMainWindow(const std::function<void(PupilSheet &, const SheetFile::Evaluate &)> &read);
+    // A read into the sheet, reporting through the messages and evaluating what it loaded.
+    using ReadIntoSheet = std::function<void(PupilSheet &, const MessageSink &, const SheetFile::Evaluate &)>;
+    // The Read command's read after its header is chosen, and every other opening of a pupil or
+    // of one record: into the main window, evaluated.
+    void readIntoMainWindow(const ReadIntoSheet &read);
+    // Message boxes over the main window, each shown once the window shows sheet as it is then.
+    MessageSink showingFirst(const PupilSheet &sheet);
     void cmdEnd_Click();
+    void mnuUdajeSkoly_Click();
     void mnuOPrograme_Click();
 
     const QString m_programFolder;
@@ -76,5 +88,9 @@ private:
     QPointer<FrmLimity> m_frmLimity;
     QPointer<FrmPrehlad> m_frmPrehlad;
     QPointer<FrmVyvoj> m_frmVyvoj;
+    QPointer<FrmUdajeSkoly> m_frmUdajeSkoly;
+    // While the class is being read, a request to read it again waits until it is done.
+    bool m_readingClass = false;
+    bool m_classReloadPending = false;
     bool m_mainClosing = false;
 };

@@ -52,6 +52,8 @@ inline constexpr int SpokenRowBad = 224;
 inline constexpr int SpokenAreaPassed = 225;
 inline constexpr int SpokenAreaFailed = 226;
 inline constexpr int FinalMarkCaption = 166; // "Výsledná známka", lower-cased before the mark
+// ... and the open dialog's list, which has no caption on screen.
+inline constexpr int SpokenFileList = 430;  // "Súbory žiakov"
 
 // Limits window.
 inline constexpr int LimitsUnreadable = 220;
@@ -71,6 +73,13 @@ inline constexpr int DetailSettingsNotAFile = 240;
 inline constexpr int DetailSettingsUnreadable = 241;
 inline constexpr int DetailSeveralDatabases = 242;  // %1: their names
 inline constexpr int DetailPasswordNotSet = 243;
+inline constexpr int DetailDatabaseLinkLoop = 481;
+inline constexpr int DetailSettingsLinkLoop = 482;
+inline constexpr int DetailNoProgramTables = 483;   // %1: their names
+// A database that lacks some of the program's tables: the message, and its detail.
+inline constexpr int TablesMissing = 484;
+inline constexpr int LimitTableOfYear = 485;        // %1: the table, %2: its year
+inline constexpr int MissingTablesDetail = 486;     // %1: the tables
 // Login: the database cannot be read at the check (a detail says why).
 inline constexpr int PasswordDatabaseUnreadable = 244;
 // The class overview and the report command.
@@ -93,6 +102,7 @@ inline constexpr int FileDanglingLink = 270;
 inline constexpr int FileNotRegular = 271;
 inline constexpr int FileNoRecordOfName = 272;
 inline constexpr int FolderUnlisted = 299;        // %1: the folder
+inline constexpr int FileLinkLoop = 480;
 inline constexpr int OverviewReading = 273;
 inline constexpr int OverviewCancel = 274;
 inline constexpr int ReportUsage = 275;           // the --help text: usage line, then this
@@ -145,5 +155,38 @@ inline constexpr int ClassListFieldCount = 306;
 inline constexpr int ClassListNoName = 307;
 inline constexpr int ClassListBadYear = 308;
 inline constexpr int ClassListTwoYears = 309;
+
+// What morenda-report refuses to write over (%1: the file), a bare --pupil name found nowhere
+// (%1: the name, %2: the current folder, %3: the program folder), and a report without pupils
+// (%1: the year, or the folder).
+inline constexpr int ReportOverDatabase = 400;
+inline constexpr int ReportOverSettings = 401;
+inline constexpr int ReportOverSheetFile = 402;
+inline constexpr int ReportPupilNowhere = 403;
+inline constexpr int ReportNoPupilOfYear = 404;
+inline constexpr int ReportNoPupil = 405;
+
+// The printouts: the year as a teacher writes it, the header of every page, the school's
+// details window, where a report went, the legend of the charts' bands, the names a save
+// dialog suggests.
+inline constexpr int YearName = 440;              // "%1. ročník"
+inline constexpr int PrintedSchoolYear = 441;     // "Školský rok %1"
+inline constexpr int PrintedTeacher = 442;        // "Vyučujúci: %1"
+inline constexpr int MenuSchoolDetails = 443;
+inline constexpr int SchoolDetailsCaption = 444;
+inline constexpr int SchoolDetailsSchool = 445;
+inline constexpr int SchoolDetailsTeacher = 446;
+inline constexpr int SchoolDetailsYear = 447;     // %1: the school year of today
+inline constexpr int SchoolDetailsNotSaved = 448;
+inline constexpr int SchoolDetailsNotWritten = 458;
+inline constexpr int SchoolDetailsIntro = 459;
+inline constexpr int ReportSavedTo = 449;         // the file's path follows as the detail
+inline constexpr int LegendCaption = 450;
+inline constexpr int MarkNameFirst = 451;         // "výborný", to 455 "nedostatočný"
+inline constexpr int ClassFileStem = 456;         // "trieda"
+inline constexpr int ProgressFileStem = 457;      // "vyvoj"
+// An area's verdict on paper, the words a screen reader says for it.
+inline constexpr int PrintedPassed = SpokenAreaPassed;
+inline constexpr int PrintedFailed = SpokenAreaFailed;
 
 } // namespace TextNo

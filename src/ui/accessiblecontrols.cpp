@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 
 namespace AccessibleControls {
@@ -12,6 +13,11 @@ namespace {
 const char *const listProperty = "accessibleFixedChoiceList";
 const char *const pictureProperty = "accessiblePicture";
 
+QString chosenEntry(const QComboBox &list)
+{
+    return list.currentIndex() < 0 ? QString() : list.currentText();
+}
+
 class ListInterface final : public QAccessibleWidget
 {
 public:
@@ -20,14 +26,13 @@ public:
     {
     }
 
+    // Left to itself the toolkit would name a list with nothing chosen by its frame.
     QString text(QAccessible::Text t) const override
     {
-        const QString selected = list()->currentIndex() < 0 ? QString() : list()->currentText();
         switch (t) {
         case QAccessible::Name:
-            return list()->accessibleName().isEmpty() ? selected : list()->accessibleName();
         case QAccessible::Value:
-            return selected;
+            return chosenEntry(*list());
         default:
             return QAccessibleWidget::text(t);
         }
@@ -72,6 +77,45 @@ private:
     QComboBox *list() const { return static_cast<QComboBox *>(widget()); }
 };
 
+class ChosenEntryFollower final : public QObject
+{
+public:
+    explicit ChosenEntryFollower(QComboBox &list)
+        : QObject(&list)
+        , m_list(list)
+    {
+        setObjectName(QStringLiteral("chosenEntryFollower"));
+        connect(&list, &QComboBox::currentIndexChanged, this, &ChosenEntryFollower::follow);
+        // The pop-up's frame: a pop-up closed without a choice leaves the selection on the
+        // entry the user moved to last.
+        list.view()->parentWidget()->installEventFilter(this);
+        follow();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Once the closing is done: Enter and a click close the pop-up before they choose
+        // the entry they stand on.
+        if (event->type() == QEvent::Hide)
+            QMetaObject::invokeMethod(this, &ChosenEntryFollower::follow, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+    void follow()
+    {
+        QItemSelectionModel *selection = m_list.view()->selectionModel();
+        const QModelIndex chosen =
+            m_list.model()->index(m_list.currentIndex(), m_list.modelColumn(), m_list.rootModelIndex());
+        if (chosen.isValid())
+            selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+        else
+            selection->clear();
+    }
+
+private:
+    QComboBox &m_list;
+};
+
 class PictureInterface final : public QAccessibleWidget
 {
 public:
@@ -110,6 +154,17 @@ void markList(QComboBox &list)
 {
     installFactory();
     list.setProperty(listProperty, true);
+    if (auto *follower =
+            list.findChild<ChosenEntryFollower *>(QStringLiteral("chosenEntryFollower"), Qt::FindDirectChildrenOnly))
+        follower->follow();
+    else
+        new ChosenEntryFollower(list);
+}
+
+void labelList(QComboBox &list, const QString &label)
+{
+    markList(list);
+    list.setAccessibleDescription(label);
 }
 
 void markPicture(QLabel &picture)

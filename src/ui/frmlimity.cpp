@@ -1,13 +1,13 @@
 #include "ui/frmlimity.h"
 
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include "limitsdb/limittables.h"
 #include "ui/fonts.h"
 #include "ui/messageboxes.h"
+#include "ui/windowplacement.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 #include "ui_frmlimity.h"
@@ -27,6 +27,7 @@ FrmLimity::FrmLimity(Adodb::Connection &conn, QString &lastSql, QWidget *parent)
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(size());
+    WindowPlacement::placeOnFirstShow(*this, WindowPlacement::Centre::OnScreen);
     m_txtLimity = {m_ui->txtLimity0, m_ui->txtLimity1, m_ui->txtLimity2, m_ui->txtLimity3};
     for (QPlainTextEdit *column : m_txtLimity) {
         column->document()->setDocumentMargin(ColumnMargin);
@@ -54,16 +55,11 @@ void FrmLimity::ShowLimits(quint8 year)
 {
     if (year < 5 || year > 9)
         return;
-    Adodb::Error error;
-    const auto columns = LimitsDb::limitColumns(m_conn, year, m_ui->VScroll1->value(), m_lastSql, &error);
+    const Adodb::Result<std::array<QString, 4>> columns =
+        LimitsDb::limitColumns(m_conn, year, m_ui->VScroll1->value(), m_lastSql);
     for (size_t i = 0; i < m_txtLimity.size(); ++i)
         m_txtLimity[i]->setPlainText(columns ? (*columns)[i] : QString());
 
-    if (!m_placed) {
-        m_placed = true;
-        const QRect area = (parentWidget() ? parentWidget()->screen() : screen())->availableGeometry();
-        move(area.center() - rect().center());
-    }
     if (isHidden())
         show();
     m_year = year;

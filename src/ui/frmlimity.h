@@ -49,6 +49,5 @@ private:
     Adodb::Connection &m_conn;
     QString &m_lastSql;
     quint8 m_year = 0; // of the table shown, the one its caption names
-    bool m_placed = false;
     int m_wheelDelta = 0; // what the wheel turned short of a notch
 };

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "evaluation/sheetlists.h"
+#include "ui/accessiblecontrols.h"
 #include "ui/buttonkeys.h"
 #include "ui/captionstyle.h"
 #include "ui/choicelist.h"
@@ -15,6 +16,7 @@
 #include "ui/keypreview.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
+#include "ui/windowplacement.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 #include "ui_frmmain.h"
@@ -97,9 +99,14 @@ FrmMain::FrmMain(QWidget *parent)
     // The controls keep their places whatever the window's size.
     m_ui->centralWidget->setFixedSize(twips(13080), twips(8775));
     resize(minimumSizeHint());
+    WindowPlacement::placeOnFirstShow(*this, WindowPlacement::Centre::OnScreen);
 
     QAction *mnux = m_ui->mnuMenu->insertSeparator(m_ui->mnuEnd);
     mnux->setObjectName(QStringLiteral("mnux"));
+    // The school's details for the printouts, after the reports themselves.
+    m_ui->mnuPrehlady->addSeparator()->setObjectName(QStringLiteral("mnuPrehladyx"));
+    m_mnuUdajeSkoly = m_ui->mnuPrehlady->addAction(QString());
+    m_mnuUdajeSkoly->setObjectName(QStringLiteral("mnuUdajeSkoly"));
     // The help menu stays the last of the bar, after every menu of the layout.
     m_mnuPomocnik = m_ui->menuBar->addMenu(QString());
     m_mnuPomocnik->setObjectName(QStringLiteral("mnuPomocnik"));
@@ -123,6 +130,7 @@ FrmMain::FrmMain(QWidget *parent)
     };
     for (QLineEdit *field : {m_ui->txtMeno, m_ui->txtPriezvisko, m_ui->txtRocnik})
         connect(field, &QLineEdit::textChanged, this, headerFilled);
+    connect(m_mnuUdajeSkoly, &QAction::triggered, this, &FrmMain::schoolDetailsRequested);
     connect(m_mnuOPrograme, &QAction::triggered, this, &FrmMain::aboutRequested);
     const std::array<std::pair<QAction *, quint8>, 5> years = {{
         {m_ui->mnuPiataci, 5},
@@ -233,6 +241,7 @@ void FrmMain::InitMainWindow()
     m_ui->mnuPrehlady->setTitle(LoadText(TextNo::MenuReports));
     m_ui->mnuPrehladTriedy->setText(LoadText(TextNo::MenuClassOverview));
     m_ui->mnuVyvojZiaka->setText(LoadText(TextNo::MenuPupilProgress));
+    m_mnuUdajeSkoly->setText(LoadText(TextNo::MenuSchoolDetails));
     nameControls();
 }
 
@@ -246,27 +255,32 @@ void FrmMain::nameControls()
     m_ui->txtPriezvisko->setAccessibleName(m_ui->fraPriezvisko->title());
     m_ui->txtRocnik->setAccessibleName(m_ui->fraRocnik->title());
 
-    // A row control by its area and column and the row's number: "Atletika, výkon 1".
-    // A list's selected entry stays its value.
+    // A row control by its area and column and the row's number: "Atletika, výkon 1". A
+    // list is read as its chosen entry, so this is its label and not its name.
     const auto area = [](const QGroupBox *frame) { return withoutColon(frame->title()); };
-    const auto name = [](QWidget *control, const QString &area, int column, int r) {
-        control->setAccessibleName(
-            QStringLiteral("%1, %2 %3").arg(area, LoadText(column).toLower(), QString::number(r + 1)));
+    const auto rowLabel = [](const QString &area, int column, int r) {
+        return QStringLiteral("%1, %2 %3").arg(area, LoadText(column).toLower(), QString::number(r + 1));
+    };
+    const auto name = [&](QLineEdit *box, const QString &area, int column, int r) {
+        box->setAccessibleName(rowLabel(area, column, r));
+    };
+    const auto label = [&](QComboBox *list, const QString &area, int column, int r) {
+        AccessibleControls::labelList(*list, rowLabel(area, column, r));
     };
     const QString atletika = area(m_ui->FraAtletika);
     const QString gymnastika = area(m_ui->FraGymnastika);
     const QString sport = area(m_ui->FraSport);
     for (int r = 0; r < RowsPerArea; ++r) {
-        name(m_cmbAtl[r], atletika, 159, r);
+        label(m_cmbAtl[r], atletika, 159, r);
         name(m_txtAtl[r], atletika, 160, r);
         name(m_txtAtlResult[r], atletika, 163, r);
-        name(m_cmbGym[r], gymnastika, 159, r);
-        name(m_cmbGymResult[r], gymnastika, 163, r);
-        name(m_cmbSport[r], sport, 159, r);
-        name(m_cmbSportResult[r], sport, 163, r);
+        label(m_cmbGym[r], gymnastika, 159, r);
+        label(m_cmbGymResult[r], gymnastika, 163, r);
+        label(m_cmbSport[r], sport, 159, r);
+        label(m_cmbSportResult[r], sport, 163, r);
     }
-    m_ui->cmbTeoria->setAccessibleName(area(m_ui->FraTeoria));
-    m_ui->cmbUbory->setAccessibleName(area(m_ui->FraUbory));
+    AccessibleControls::labelList(*m_ui->cmbTeoria, area(m_ui->FraTeoria));
+    AccessibleControls::labelList(*m_ui->cmbUbory, area(m_ui->FraUbory));
 }
 
 PupilSheet FrmMain::sheet() const

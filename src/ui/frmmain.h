@@ -49,6 +49,7 @@ signals:
     void endRequested();            // cmdEnd, mnuEnd: the shell asks before closing
     void classOverviewRequested();  // mnuPrehladTriedy
     void pupilProgressRequested();  // mnuVyvojZiaka, while the header is filled
+    void schoolDetailsRequested();  // mnuUdajeSkoly
     void aboutRequested();          // mnuOPrograme
     void unloading();               // the window is closing, whatever closed it
 
@@ -58,7 +59,8 @@ protected:
 private:
     void applyFonts();
     void applyResultFonts();
-    // Names for screen readers, from the captions; the pictures name themselves as they change.
+    // Names and labels for screen readers, from the captions; the pictures name themselves
+    // as they change.
     void nameControls();
     void showRowSign(QLabel &control, RowSign sign);
     void showAreaSign(QLabel &control, AreaSign sign);
@@ -76,6 +78,7 @@ private:
     Row<QComboBox> m_cmbSportResult{};
     Row<QLabel> m_imgSport{};
     Row<QLabel> m_lblLegenda1{};
+    QAction *m_mnuUdajeSkoly = nullptr;
     QMenu *m_mnuPomocnik = nullptr;
     QAction *m_mnuOPrograme = nullptr;
     bool m_initialised = false;

@@ -7,6 +7,7 @@
 
 #include "ui/fonts.h"
 #include "ui/pictures.h"
+#include "ui/windowplacement.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -46,5 +47,9 @@ FrmOPrograme::FrmOPrograme(const QString &programFolder, QWidget *parent)
     layout->addWidget(lblPriecinokCaption, 2, 1);
     layout->addWidget(m_lblPriecinok, 3, 1);
     layout->addWidget(m_cmdOk, 4, 0, 1, 2, Qt::AlignRight);
+    // Where the title makes the window wider, the texts take the room, not the icon.
+    layout->setColumnStretch(1, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    WindowPlacement::keepTitleWhole(*this);
+    WindowPlacement::placeOnFirstShow(*this);
 }

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "texts/texttable.h"
+#include "ui/windowplacement.h"
 
 namespace MessageBoxes {
 
@@ -53,6 +54,7 @@ MsgAnswer show(const Message &message, QWidget *parent, const QString &argument)
                     QMessageBox::NoButton, parent);
     if (!message.detail.isEmpty())
         box.setInformativeText(message.detail);
+    WindowPlacement::keepTitleWhole(box);
     if (message.kind == MsgKind::Question) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -30,7 +30,7 @@ bool writeProgramFolder(const QString &folder)
 
     MdbWriter::Database db;
     db.password = databasePassword;
-    db.tables = {
+    db.tables = MdbWriter::withEveryLimitTable({
         MdbWriter::limitTable(u"LimitySiedmaci"_s,
                               {
                                   {u"60"_s, 1, 7.0, 8.5},
@@ -41,7 +41,7 @@ bool writeProgramFolder(const QString &folder)
                                   {u"PipTest"_s, 5, 0.0, 20.0},
                               }),
         MdbWriter::passwordTable({{loginPassword}}),
-    };
+    });
     QString error;
     if (!MdbWriter::writeDatabase(db, folder + u"/morenda.mdb"_s, &error)) {
         qWarning("%s", qPrintable(error));

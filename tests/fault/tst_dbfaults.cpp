@@ -154,10 +154,10 @@ void TestDbFaults::init()
         return MsgAnswer::Ok;
     });
     m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->write({MdbWriter::limitTable(u"LimityPiataci"_s, {{u"60"_s, 1, 5.0, 9.6},
-                                                                        {u"60"_s, 2, 9.7, 10.2},
-                                                                        {u"60"_s, 3, 10.3, 10.9}}),
-                             MdbWriter::passwordTable({{u"telocvik"_s}})}));
+    const MdbWriter::Table limits = MdbWriter::limitTable(u"LimityPiataci"_s, {{u"60"_s, 1, 5.0, 9.6},
+                                                                              {u"60"_s, 2, 9.7, 10.2},
+                                                                              {u"60"_s, 3, 10.3, 10.9}});
+    QVERIFY(m_folder->write(MdbWriter::withEveryLimitTable({limits, MdbWriter::passwordTable({{u"telocvik"_s}})})));
     m_session = std::make_unique<MdlMain>(m_folder->path());
     QVERIFY(m_session->Main());
     QVERIFY(QTest::qWaitForWindowActive(m_session->frmLogin()));
@@ -308,9 +308,11 @@ void TestDbFaults::rowsLackingAColumn()
     QVERIFY(all.Fields(u"Do"_s)->isNull());
 
     QString lastSql;
-    Adodb::Error error;
-    QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 9.0, lastSql, &error), std::optional<quint8>(0));
-    QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, lastSql, &error), std::optional<quint8>(2));
+    const auto lookup = [&](double performance) {
+        return LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, performance, lastSql).toOptional();
+    };
+    QCOMPARE(lookup(9.0), std::optional<quint8>(0));
+    QCOMPARE(lookup(10.0), std::optional<quint8>(2));
 }
 
 QTEST_MAIN(TestDbFaults)

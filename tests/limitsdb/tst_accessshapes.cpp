@@ -170,7 +170,7 @@ bool damageTable(const QString &path, const Table &t)
         const QByteArrayView page = QByteArrayView(image).sliced(p * Jet4::PageSize, Jet4::PageSize);
         if (Jet4::byteAt(page, 0) != Jet4::TableDefinitionPage)
             continue;
-        const std::optional<Jet4::TableDef> def = Jet4::decodeTableDef(page);
+        const Jet4::Result<Jet4::TableDef> def = Jet4::decodeTableDef(page);
         if (def && !def->columns.isEmpty() && def->columns.first().name == t.columns.first().name
             && def->columns.size() == t.columns.size())
             definitions.append(quint32(p));
@@ -479,7 +479,8 @@ void TestAccessShapes::shapes()
 
     for (const Probe &p : std::as_const(shape.probes)) {
         QString lastSql;
-        const std::optional<quint8> mark = LimitsDb::LookupMark(db.Conn, p.discipline, p.year, p.performance, lastSql);
+        const std::optional<quint8> mark =
+            LimitsDb::LookupMark(db.Conn, p.discipline, p.year, p.performance, lastSql).toOptional();
         QVERIFY2(mark.has_value() == (p.mark >= 0), qPrintable(lastSql));
         if (mark)
             QVERIFY2(*mark == p.mark, qPrintable(u"%1 gave %2"_s.arg(lastSql).arg(*mark)));

@@ -59,6 +59,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// Connects on what the folder holds: the connect fails at once, with one notification and
+// the detail that goes with message 182.
+void connectRefused(const QString &folder, int detail)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ClsDBaza db(folder, DbSettings::load(folder));
+    QSignalSpy failure(&db, &ClsDBaza::ErrorConnect);
+    QVERIFY(!db.Connect());
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(failure.count(), 1);
+    QVERIFY(failure.at(0).at(0).value<qint32>() != 0);
+    QCOMPARE(db.FailureDetail(), LoadText(detail));
+}
+
 } // namespace
 
 class TestClsDBaza final : public QObject
@@ -72,6 +87,8 @@ private slots:
     void refusedFiles();
     void notRegularFiles_data();
     void notRegularFiles();
+    void linkLoops_data();
+    void linkLoops();
     void caseVariantOfTheName_data();
     void caseVariantOfTheName();
     void unprotectedFileWithoutPassword();
@@ -222,16 +239,43 @@ void TestClsDBaza::notRegularFiles()
         QVERIFY(MdbWriter::writeDatabase(soundDatabase(), dir.filePath(u"morenda.mdb"_s)));
     const QByteArray path = QFile::encodeName(dir.filePath(name));
     QVERIFY(fifo ? ::mkfifo(path.constData(), 0600) == 0 : QDir(dir.path()).mkdir(name));
+    connectRefused(dir.path(), detail);
+}
 
-    QElapsedTimer clock;
-    clock.start();
-    ClsDBaza db(dir.path(), DbSettings::load(dir.path()));
-    QSignalSpy failure(&db, &ClsDBaza::ErrorConnect);
-    QVERIFY(!db.Connect());
-    QVERIFY(clock.elapsed() < 1000);
-    QCOMPARE(failure.count(), 1);
-    QVERIFY(failure.at(0).at(0).value<qint32>() != 0);
-    QCOMPARE(db.FailureDetail(), LoadText(detail));
+// A symbolic link that leads round in a loop where morenda.mdb or morenda.ini should be is
+// said to be one, not a missing file, and stays as it was.
+void TestClsDBaza::linkLoops_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("through"); // the other link of the loop; empty: it leads to itself
+    QTest::addColumn<int>("detail");
+    QTest::newRow("the database leads to itself") << u"morenda.mdb"_s << QString() << TextNo::DetailDatabaseLinkLoop;
+    QTest::newRow("the database through another link")
+        << u"morenda.mdb"_s << u"skola.mdb"_s << TextNo::DetailDatabaseLinkLoop;
+    QTest::newRow("a case variant of the database")
+        << u"Morenda.mdb"_s << QString() << TextNo::DetailDatabaseLinkLoop;
+    QTest::newRow("the settings lead to themselves") << u"morenda.ini"_s << QString() << TextNo::DetailSettingsLinkLoop;
+    QTest::newRow("the settings through another link")
+        << u"morenda.ini"_s << u"nastavenia.ini"_s << TextNo::DetailSettingsLinkLoop;
+}
+
+void TestClsDBaza::linkLoops()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, through);
+    QFETCH(int, detail);
+    QTemporaryDir dir;
+    if (name.endsWith(u".ini"_s))
+        QVERIFY(MdbWriter::writeDatabase(soundDatabase(), dir.filePath(u"morenda.mdb"_s)));
+    const QString link = dir.filePath(name);
+    const QString target = through.isEmpty() ? link : dir.filePath(through);
+    QVERIFY(QFile::link(target, link));
+    if (!through.isEmpty())
+        QVERIFY(QFile::link(link, target));
+    connectRefused(dir.path(), detail);
+    QCOMPARE(QFile::symLinkTarget(link), target);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
+             (through.isEmpty() ? 1 : 2) + (name.endsWith(u".ini"_s) ? 1 : 0));
 }
 
 void TestClsDBaza::caseVariantOfTheName_data()
@@ -290,9 +334,8 @@ void TestClsDBaza::reopenManyTimes()
     for (int i = 0; i < 40; ++i) {
         QVERIFY(db.Connect());
         QString sql;
-        Adodb::Error error;
-        QCOMPARE(LimitsDb::LookupMark(db.Conn, u"60m"_s, u"5"_s, 10.0, sql, &error), std::optional<quint8>(2));
-        QVERIFY(!LimitsDb::LookupMark(db.Conn, u"60m"_s, u"4"_s, 10.0, sql, &error)); // a failing query between
+        QCOMPARE(LimitsDb::LookupMark(db.Conn, u"60m"_s, u"5"_s, 10.0, sql).toOptional(), std::optional<quint8>(2));
+        QVERIFY(!LimitsDb::LookupMark(db.Conn, u"60m"_s, u"4"_s, 10.0, sql)); // a failing query between
         QVERIFY(db.Disconnect());
     }
     QString sql;

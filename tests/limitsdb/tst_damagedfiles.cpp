@@ -84,7 +84,7 @@ public:
     // The catalog's rows: the name of each table and its definition page.
     QHash<QString, quint32> tables() const
     {
-        const std::optional<Jet4::TableDef> catalog = Jet4::decodeTableDef(page(Jet4::CatalogDefinitionPage));
+        const Jet4::Result<Jet4::TableDef> catalog = Jet4::decodeTableDef(page(Jet4::CatalogDefinitionPage));
         QHash<QString, quint32> found;
         const auto column = [&](QStringView name) {
             return *std::find_if(catalog->columns.cbegin(), catalog->columns.cend(),
@@ -233,6 +233,7 @@ bool writeDamaged(ProgramFolder &folder, const MdbWriter::Database &db, const Pa
 
 Q_DECLARE_METATYPE(Damage)
 Q_DECLARE_METATYPE(Chain)
+Q_DECLARE_METATYPE(Patch)
 Q_DECLARE_METATYPE(Adodb::Cause)
 
 class TestDamagedFiles final : public QObject
@@ -248,6 +249,8 @@ private slots:
     void changedFileOpenedAgain();
     void lostCatalogPage_data();
     void lostCatalogPage();
+    void programTablesMissing_data();
+    void programTablesMissing();
     void pageTheDiskDoesNotGive_data();
     void pageTheDiskDoesNotGive();
     void tablesByName();
@@ -370,8 +373,9 @@ void TestDamagedFiles::uncheckedFieldFailsAlone()
     ClsDBaza db(folder.path(), DbSettings::load(folder.path()));
     QVERIFY2(db.Connect(), qPrintable(db.Conn.lastError().description));
     QString sql;
-    QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql), std::optional<quint8>(2));
-    const std::optional<std::array<QString, 4>> shown = LimitsDb::limitColumns(db.Conn, 5, 0, sql);
+    QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql).toOptional(),
+             std::optional<quint8>(2));
+    const Adodb::Result<std::array<QString, 4>> shown = LimitsDb::limitColumns(db.Conn, 5, 0, sql);
     QVERIFY(shown);
     QCOMPARE(shown->at(1), u"1\r\n2\r\n3\r\n"_s);
 
@@ -429,9 +433,9 @@ void TestDamagedFiles::changedFileOpenedAgain()
     ClsDBaza db(folder.path(), DbSettings::load(folder.path()));
     QVERIFY(db.Connect());
 
-    const auto lookup = [&db](Adodb::Error *error) {
+    const auto lookup = [&db] {
         QString sql;
-        return LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql, error);
+        return LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql);
     };
     const auto replace = [&path](const QByteArray &bytes) {
         QFile::remove(path);
@@ -446,16 +450,17 @@ void TestDamagedFiles::changedFileOpenedAgain()
     QVERIFY(replace(replacement));
     QElapsedTimer clock;
     clock.start();
-    Adodb::Error error;
-    QCOMPARE(lookup(&error), std::nullopt);
+    const Adodb::Result<quint8> failed = lookup();
+    QCOMPARE(failed.toOptional(), std::nullopt);
     QVERIFY(clock.elapsed() < 1000);
+    const Adodb::Error error = failed.failure();
     QCOMPARE(error.cause, cause);
     QVERIFY2(error.description.startsWith(u"The database file has changed and cannot be opened again"_s),
              qPrintable(error.description));
     QVERIFY(db.IsConnected());
 
     QVERIFY(replace(sound));
-    QCOMPARE(lookup(&error), std::optional<quint8>(2));
+    QCOMPARE(lookup().toOptional(), std::optional<quint8>(2));
 }
 
 // A catalog over several pages, the program's tables on the first: losing a page of other
@@ -491,7 +496,8 @@ void TestDamagedFiles::lostCatalogPage()
     QVERIFY2(db.Connect() == opens, qPrintable(db.Conn.lastError().description));
     if (opens) {
         QString sql;
-        QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql), std::optional<quint8>(2));
+        QCOMPARE(LimitsDb::LookupMark(db.Conn, LoadText(101), u"5"_s, 10.0, sql).toOptional(),
+                 std::optional<quint8>(2));
         return;
     }
     QCOMPARE(db.Conn.lastError().cause, Adodb::Cause::DamagedCatalog);
@@ -524,6 +530,66 @@ private:
 
 } // namespace
 
+// A file that lacks the program's tables opens as long as one of them is there, and names
+// those it lacks; with none of them it is not the program's database, whether it is another
+// one or its catalog's rows all read as deleted. The file is left as it was.
+void TestDamagedFiles::programTablesMissing_data()
+{
+    QTest::addColumn<QList<Table>>("tables");
+    QTest::addColumn<Patch>("patch");
+    QTest::addColumn<QStringList>("missing"); // what the open connection says it lacks
+    QTest::addColumn<bool>("opens");
+
+    const QList<Table> all = MdbWriter::withEveryLimitTable({limits(), passwords()});
+    const QStringList every{u"LimityPiataci"_s, u"LimitySiestaci"_s, u"LimitySiedmaci"_s,
+                            u"LimityOsmaci"_s,  u"LimityDeviataci"_s, u"Password"_s};
+    const Patch untouched = [](Image &) {};
+    QList<Table> withoutSeventh = all;
+    withoutSeventh.removeIf([](const Table &t) { return t.name == u"LimitySiedmaci"_s; });
+    QTest::newRow("one limit table lacking") << withoutSeventh << untouched << QStringList{u"LimitySiedmaci"_s}
+                                             << true;
+    QTest::newRow("only the password table") << QList<Table>{passwords()} << untouched << every.first(5) << true;
+    Table pupils = MdbWriter::passwordTable({{u"Ján"_s}});
+    pupils.name = u"Ziaci"_s;
+    QTest::newRow("another database") << QList<Table>{pupils} << untouched << every << false;
+    QTest::newRow("every catalog row reads as deleted")
+        << all
+        << Patch([](Image &i) {
+               for (const quint32 p : i.pagesOwnedBy(Jet4::CatalogDefinitionPage))
+                   for (int r = 0; r < Jet4::dataPageRowCount(i.page(p)); ++r)
+                       i.putRowFlags(Jet4::rowPointer(p, r), Jet4::DeletedRowFlag);
+           })
+        << every << false;
+}
+
+void TestDamagedFiles::programTablesMissing()
+{
+    QFETCH(QList<Table>, tables);
+    QFETCH(Patch, patch);
+    QFETCH(QStringList, missing);
+    QFETCH(bool, opens);
+    ProgramFolder folder;
+    MdbWriter::Database content;
+    content.tables = tables;
+    QVERIFY(writeDamaged(folder, content, patch));
+    QFile file(folder.dir.filePath(u"morenda.mdb"_s));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+
+    ClsDBaza db(folder.path(), DbSettings::load(folder.path()));
+    QCOMPARE(db.Connect(), opens);
+    if (opens) {
+        QCOMPARE(db.Conn.missingTables(), missing);
+        QCOMPARE(db.FailureDetail(), QString());
+    } else {
+        QCOMPARE(db.Conn.lastError().cause, Adodb::Cause::NoTables);
+        QCOMPARE(db.FailureDetail(), LoadText(TextNo::DetailNoProgramTables).arg(missing.join(u", "_s)));
+        QVERIFY(db.Conn.missingTables().isEmpty());
+    }
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.readAll(), before);
+}
+
 // A page the disk does not give is a file that cannot be read, not a damaged one, wherever
 // the page lies.
 void TestDamagedFiles::pageTheDiskDoesNotGive_data()
@@ -549,20 +615,20 @@ void TestDamagedFiles::pageTheDiskDoesNotGive()
 
     const FailingDisk disk(image.bytes(), failing);
     Adodb::TableReader reader(disk);
-    Adodb::ReadFailure failure;
-    const std::optional<Adodb::Catalog> catalog = reader.readCatalog(&failure);
+    const Adodb::Result<Adodb::Catalog> catalog = reader.readCatalog();
     if (page.startsWith(u"catalog"_s)) {
         QVERIFY(!catalog);
-        QVERIFY2(failure.unreadable, qPrintable(failure.why));
+        QVERIFY2(catalog.failure().cause == Adodb::Cause::Unreadable, qPrintable(catalog.failure().description));
         return;
     }
     QVERIFY(catalog);
     const std::optional<Adodb::CatalogEntry> limits = catalog->find(Limits);
     const std::optional<Adodb::CatalogEntry> passwords = catalog->find(u"password"_s);
     QVERIFY(limits && passwords);
-    QVERIFY(!reader.readTable(*limits, {}, &failure));
-    QVERIFY2(failure.unreadable, qPrintable(failure.why));
-    QVERIFY(reader.readTable(*passwords, {}, &failure));
+    const Adodb::Result<Adodb::TableData> unreadable = reader.readTable(*limits, {});
+    QVERIFY(!unreadable);
+    QVERIFY2(unreadable.failure().cause == Adodb::Cause::Unreadable, qPrintable(unreadable.failure().description));
+    QVERIFY(reader.readTable(*passwords, {}));
 }
 
 void TestDamagedFiles::tablesByName()

@@ -201,14 +201,13 @@ void TestLimitTables::lookupMark()
     QFETCH(int, mark);
 
     QString sql;
-    Adodb::Error error;
-    const std::optional<quint8> found = LimitsDb::LookupMark(m_conn, discipline, year, performance, sql, &error);
+    const Adodb::Result<quint8> found = LimitsDb::LookupMark(m_conn, discipline, year, performance, sql);
     if (mark < 0) {
         QVERIFY2(!found, qPrintable(sql));
-        QVERIFY(error.number != 0);
-        QVERIFY(!error.description.isEmpty());
+        QVERIFY(found.failure().number != 0);
+        QVERIFY(!found.failure().description.isEmpty());
     } else {
-        QVERIFY2(found, qPrintable(error.description));
+        QVERIFY2(found, qPrintable(found ? QString() : found.failure().description));
         QCOMPARE(int(*found), mark);
     }
 }
@@ -236,7 +235,7 @@ void TestLimitTables::queryFailsWithoutNoise()
     const bool emptyTableName = !LimitsDb::LookupMark(m_conn, u"60m"_s, QString(), 1.0, sql);
     Adodb::Recordset syntax;
     const bool badSyntax = !syntax.Open(u"SELECT FROM WHERE ((("_s, m_conn);
-    const bool sound = LimitsDb::LookupMark(m_conn, u"60m"_s, u"5"_s, 10.0, sql).has_value();
+    const bool sound = LimitsDb::LookupMark(m_conn, u"60m"_s, u"5"_s, 10.0, sql).hasValue();
     std::fflush(stderr);
     ::dup2(saved, 2);
     ::close(saved);
@@ -292,9 +291,8 @@ void TestLimitTables::limitColumns()
     QFETCH(QString, firstLines);
 
     QString sql;
-    Adodb::Error error;
-    const auto columns = LimitsDb::limitColumns(m_conn, quint8(year), skip, sql, &error);
-    QVERIFY2(columns, qPrintable(error.description));
+    const auto columns = LimitsDb::limitColumns(m_conn, quint8(year), skip, sql);
+    QVERIFY2(columns, qPrintable(columns ? QString() : columns.failure().description));
     QCOMPARE(sql, u"SELECT * FROM "_s + LimitsDb::LimitTableName(quint8(year)) + u' ');
     QStringList first;
     for (const QString &column : *columns) {
@@ -315,13 +313,13 @@ void TestLimitTables::missingTable()
     QVERIFY(MdbWriter::writeDatabase(db, dir.filePath(u"m.mdb"_s)));
     QVERIFY(conn.Open(u"dbq="_s + dir.filePath(u"m.mdb"_s), u"admin"_s, QString()));
     QString sql;
-    Adodb::Error error;
-    QVERIFY(!LimitsDb::limitColumns(conn, 6, 0, sql, &error));
-    QCOMPARE(error.number, Adodb::ErrorNumber::NoSuchTable);
+    const Adodb::Result<std::array<QString, 4>> columns = LimitsDb::limitColumns(conn, 6, 0, sql);
+    QVERIFY(!columns);
+    QCOMPARE(columns.failure().number, Adodb::ErrorNumber::NoSuchTable);
     QCOMPARE(sql, u"SELECT * FROM LimitySiestaci "_s);
-    error = {};
-    QVERIFY(!LimitsDb::LookupMark(conn, u"60m"_s, u"6"_s, 10.0, sql, &error));
-    QCOMPARE(error.number, Adodb::ErrorNumber::NoSuchTable);
+    const Adodb::Result<quint8> mark = LimitsDb::LookupMark(conn, u"60m"_s, u"6"_s, 10.0, sql);
+    QVERIFY(!mark);
+    QCOMPARE(mark.failure().number, Adodb::ErrorNumber::NoSuchTable);
 }
 
 QTEST_APPLESS_MAIN(TestLimitTables)

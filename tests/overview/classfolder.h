@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -74,6 +75,28 @@ inline bool writeNative(const QString &folder, const QByteArray &name, const QBy
         return false;
     const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file) == std::size_t(bytes.size());
     return std::fclose(file) == 0 && written;
+}
+
+// What a folder holds: each entry's name with the bytes of a regular file, or with what kind
+// of other thing it is (nothing of it is opened).
+inline QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    const QDir dir(folder);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QByteArray &content = entries[info.fileName()];
+        if (info.isSymLink()) {
+            content = "link to " + QFile::encodeName(info.symLinkTarget());
+        } else if (info.isDir()) {
+            content = "folder";
+        } else if (!info.isFile()) {
+            content = "not a regular file";
+        } else {
+            QFile file(info.filePath());
+            content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+        }
+    }
+    return entries;
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "classfolder.h"
+#include "report/pdfpages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +51,11 @@ void TestClassReport::initTestCase()
 {
     using ClassFolder::record;
     QVERIFY(m_class.write(ClassFolder::tables()));
+    // The school's details as the window "Údaje školy" keeps them, after the database's.
+    QFile settings(QDir(folder()).filePath(u"morenda.ini"_s));
+    QVERIFY(settings.open(QIODevice::Append));
+    QVERIFY(settings.write(u"\n[school]\nname=\"ZŠ Mierová 5, Trnava\"\nteacher=\"Mgr. Jana Nová\"\n"_s.toUtf8()) > 0);
+    settings.close();
     const QString f = folder();
     // Surnames that only the Slovak collation orders right: C < Č, H < CH, S < Š, Z < Ž.
     QVERIFY(ClassFolder::save(f, {record(u"ján"_s, u"cibuľa"_s, u"7"_s, u"9"_s)}));
@@ -123,7 +129,11 @@ void TestClassReport::classCsv()
                                 "morenda-report: oto_zeman_7.txt: záznam 2 je neúplný alebo poškodený\n"
                                 "morenda-report: poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!\n"
                                 "morenda-report: prazdny_subor_7.txt: neobsahuje ani jeden celý záznam hárku\n"
-                                "morenda-report: priecinok_ziak_7.txt: nie je obyčajný súbor\n"_s.toUtf8();
+                                "morenda-report: priecinok_ziak_7.txt: nie je obyčajný súbor\n"
+                                // Adam's athletics wants the limit table of year 8.
+                                "morenda-report: V databáze morenda.mdb chýbajú niektoré tabuľky programu. Atletiku "
+                                "žiakov ročníka, ktorého tabuľka limitov chýba, program nevie vyhodnotiť. Chýbajúce "
+                                "tabuľky: LimityOsmaci (8. ročník).\n"_s.toUtf8();
 
     const ClassFolder::Run toStdout = ClassFolder::report({u"--folder"_s, folder(), u"--csv"_s, u"-"_s});
     QCOMPARE(toStdout.status, 0);
@@ -158,7 +168,7 @@ void TestClassReport::oneYear()
     const ClassFolder::Run none = ClassFolder::report({u"--folder"_s, folder(), u"--year=9"_s, u"--csv"_s, u"-"_s});
     QCOMPARE(none.status, 0);
     QCOMPARE(none.out, ClassFolder::csvOf({Header}));
-    QCOMPARE(none.err, noYear);
+    QCOMPARE(none.err, noYear + u"morenda-report: V ročníku 9 nie je žiadny žiak.\n"_s.toUtf8());
 
     // Year 7 names its own files too.
     const ClassFolder::Run seven = ClassFolder::report({u"--folder"_s, folder(), u"--year=7"_s, u"--csv"_s, u"-"_s});
@@ -179,34 +189,46 @@ void TestClassReport::classPdf()
 
     const QStringList pages = ClassFolder::pdfPages(pdf);
     QCOMPARE(pages.size(), 3);
-    const QString folderName = QDir(folder()).dirName();
-    const QString date = QDate::currentDate().toString(u"d. M. yyyy"_s);
+    // The frame names the school, the teacher and the school year of today, not the folder.
+    const QDate today = QDate::currentDate();
+    const QStringList frame{u"Prehľad triedy"_s, u"ZŠ Mierová 5, Trnava"_s, u"Vyučujúci: Mgr. Jana Nová"_s,
+                            u"Školský rok "_s + PdfPages::schoolYear(today), today.toString(u"d. M. yyyy"_s)};
     for (int i = 0; i < pages.size(); ++i) {
         const QString &page = pages.at(i);
-        QVERIFY2(page.contains(u"Prehľad triedy"_s) && page.contains(folderName) && page.contains(date), qPrintable(page));
+        for (const QString &text : frame)
+            QVERIFY2(page.contains(text), qPrintable(text + u"\n"_s + page));
+        QVERIFY2(!page.contains(QDir(folder()).dirName()), qPrintable(page));
         QVERIFY2(page.contains(QRegularExpression(u"%1\\s*/\\s*3\\s*$"_s.arg(i + 1))), qPrintable(page));
     }
-    // One year to a page, each pupil's line with its final mark, the chart of the marks.
-    const auto line = [](const QString &page, const QString &start, const QString &mark) {
-        const QRegularExpression row(u"^\\s*"_s + QRegularExpression::escape(start) + u"\\s.*\\s"_s + mark
-                                     + u"\\s+\\d+\\s+\\S+\\.txt\\s*$"_s,
+    // One year to a page, each pupil's line with its verdicts as a sentence says them and its
+    // final mark, the chart of the marks.
+    const auto line = [](const QString &page, const QString &start, const QString &verdicts, const QString &mark) {
+        const QRegularExpression row(u"^\\s*"_s + QRegularExpression::escape(start) + u"\\s.*\\s"_s + verdicts
+                                     + u"\\s+"_s + mark + u"\\s+\\d+\\s+\\S+\\.txt\\s*$"_s,
                                      QRegularExpression::MultilineOption);
         return page.contains(row);
     };
-    QVERIFY(pages.at(0).contains(u"Ročník 6"_s));
-    QVERIFY(!pages.at(0).contains(u"Ročník 7"_s));
-    QVERIFY(line(pages.at(0), u"Mária"_s, u"2"_s));
+    const QString allPassed = u"splnené\\s+splnené\\s+splnené\\s+splnené\\s+splnené"_s;
+    const QString theoryFailed = u"splnené\\s+splnené\\s+splnené\\s+nesplnené\\s+splnené"_s;
+    const QString athleticsFailed = u"nesplnené\\s+splnené\\s+splnené\\s+splnené\\s+splnené"_s;
+    const QString athleticsUndecided = u"7\\s+splnené\\s+splnené\\s+splnené\\s+splnené"_s;
+    QVERIFY(pages.at(0).contains(u"6. ročník"_s));
+    QVERIFY(!pages.at(0).contains(u"7. ročník"_s));
+    QVERIFY(line(pages.at(0), u"Mária"_s, athleticsFailed, u"2"_s));
     QVERIFY(pages.at(0).contains(u"Výsledná známka"_s));
-    QVERIFY(pages.at(1).contains(u"Ročník 7"_s));
-    const QList<std::pair<QString, QString>> marks = {
-        {u"Ján"_s, u"1"_s}, {u"Eva"_s, u"2"_s}, {u"Peter"_s, u"2"_s}, {u"Ivan"_s, u"2"_s},
-        {u"Zuzana"_s, u"1"_s}, {u"Ďurko"_s, u"2"_s}, {u"Ľubo"_s, u"1"_s}, {u"Oto"_s, u"2"_s}};
-    for (const auto &[name, mark] : marks)
-        QVERIFY2(line(pages.at(1), name, mark), qPrintable(name));
-    QVERIFY(!pages.at(1).contains(u"Ročník 8"_s));
+    QVERIFY(pages.at(1).contains(u"7. ročník"_s));
+    const QList<std::tuple<QString, QString, QString>> marks = {
+        {u"Ján"_s, allPassed, u"1"_s},         {u"Eva"_s, theoryFailed, u"2"_s},
+        {u"Peter"_s, athleticsUndecided, u"2"_s}, {u"Ivan"_s, athleticsFailed, u"2"_s},
+        {u"Zuzana"_s, allPassed, u"1"_s},      {u"Ďurko"_s, theoryFailed, u"2"_s},
+        {u"Ľubo"_s, allPassed, u"1"_s},        {u"Oto"_s, theoryFailed, u"2"_s}};
+    for (const auto &[name, verdicts, mark] : marks)
+        QVERIFY2(line(pages.at(1), name, verdicts, mark), qPrintable(name + u"\n"_s + pages.at(1)));
+    QVERIFY(!pages.at(1).contains(u"8. ročník"_s));
+    QVERIFY(!(pages.at(0) + pages.at(1)).contains(QRegularExpression(u"\\b(áno|nie)\\b"_s)));
     // The last year shares its page with the list of files that give no pupil.
-    QVERIFY(pages.at(2).contains(u"Ročník 8"_s));
-    QVERIFY(line(pages.at(2), u"Adam"_s, u"2"_s));
+    QVERIFY(pages.at(2).contains(u"8. ročník"_s));
+    QVERIFY(line(pages.at(2), u"Adam"_s, u"8\\s+splnené\\s+splnené\\s+splnené\\s+splnené"_s, u"2"_s));
     QVERIFY(pages.at(2).contains(u"Nečitateľné súbory:"_s));
     QVERIFY(pages.at(2).contains(u"fifo_ziak_7.txt: nie je obyčajný súbor"_s));
 
@@ -225,7 +247,8 @@ void TestClassReport::statuses_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message"); // @FOLDER@ is the folder given, @OUT@ the output file
-    QTest::addColumn<QString>("output");  // what stands at @OUT@ before: "", "fifo", "folder", "file"
+    QTest::addColumn<QString>("output");  // what stands at @OUT@ before: "", "fifo", "folder", "file",
+                                          // "link to the database", "sheet copy"
 
     const QString usage = u"\nmorenda-report: Použitie: morenda-report"_s;
     QTest::newRow("no output") << u"class"_s << QStringList{} << 2 << u"Zadajte --csv SÚBOR alebo --pdf SÚBOR."_s + usage
@@ -236,7 +259,7 @@ void TestClassReport::statuses_data()
                                     << u"Neznáma voľba: -x"_s + usage << QString();
     QTest::newRow("year 10") << u"class"_s << QStringList{u"--year"_s, u"10"_s, u"--csv"_s, u"-"_s} << 2
                              << u"Ročník (--year) musí byť 5, 6, 7, 8 alebo 9."_s + usage << QString();
-    QTest::newRow("no such folder") << u"none"_s << QStringList{u"--csv"_s, u"-"_s} << 2
+    QTest::newRow("no such folder") << u"none"_s << QStringList{u"--csv"_s, u"-"_s} << 1
                                     << u"Priečinok programu @FOLDER@ neexistuje!"_s << QString();
     QTest::newRow("no database") << u"no database"_s << QStringList{u"--csv"_s, u"-"_s} << 1
                                  << u"Problém s databázou. Chýba súbor Morenda.mdb"_s << QString();
@@ -261,6 +284,28 @@ void TestClassReport::statuses_data()
                                                         << notWritten << u"file"_s;
     QTest::newRow("output file, the PDF's write fails") << u"class"_s << QStringList{u"--pdf"_s, u"@OUT@"_s} << 1
                                                         << notWritten << u"file"_s;
+    // What the program reads is never replaced by a report, whatever name or link leads to it;
+    // a refused output keeps the other one from being written too.
+    const QString database = u"Súbor %1 je databáza programu; správa by ju prepísala. Zadajte iný súbor."_s;
+    const QString settings = u"Súbor %1 sú nastavenia programu; správa by ich prepísala. Zadajte iný súbor."_s;
+    const QString sheet = u"Súbor %1 je súbor hárkov žiaka; správa by ho prepísala. Zadajte iný súbor."_s;
+    const QString inFolder = u"@FOLDER@/%1"_s;
+    const auto overFolderFile = [&](const char *tag, const QString &option, const QString &name, const QString &said) {
+        QTest::newRow(tag) << u"class"_s << QStringList{option, inFolder.arg(name)} << 1 << said.arg(inFolder.arg(name))
+                           << QString();
+    };
+    overFolderFile("CSV over the database", u"--csv"_s, u"morenda.mdb"_s, database);
+    overFolderFile("PDF over the settings", u"--pdf"_s, u"morenda.ini"_s, settings);
+    overFolderFile("CSV over a sheet file", u"--csv"_s, u"ján_cibuľa_7.txt"_s, sheet);
+    overFolderFile("the database's name in capitals, though no such file is there", u"--csv"_s, u"MORENDA.MDB"_s,
+                   database);
+    QTest::newRow("a link to the database") << u"class"_s << QStringList{u"--pdf"_s, u"@OUT@"_s} << 1
+                                            << database.arg(u"@OUT@"_s) << u"link to the database"_s;
+    QTest::newRow("a copy of a sheet file elsewhere") << u"class"_s << QStringList{u"--csv"_s, u"@OUT@"_s} << 1
+                                                      << sheet.arg(u"@OUT@"_s) << u"sheet copy"_s;
+    QTest::newRow("CSV to a new file, PDF over the settings")
+        << u"class"_s << QStringList{u"--csv"_s, u"@OUT@"_s, u"--pdf"_s, inFolder.arg(u"morenda.ini"_s)} << 1
+        << settings.arg(inFolder.arg(u"morenda.ini"_s)) << QString();
 }
 
 void TestClassReport::statuses()
@@ -278,11 +323,16 @@ void TestClassReport::statuses()
     arguments.replaceInStrings(u"@OUT@"_s, target);
     message.replace(u"@OUT@"_s, target);
     const QByteArray before = "Meno;Priezvisko\r\nEva;Čech\r\n";
+    const QByteArray sheetCopy = ClassFolder::bytesOf({ClassFolder::record(u"eva"_s, u"čech"_s, u"7"_s, u"9"_s)});
     std::function<void()> inChild;
     if (output == u"fifo")
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
     else if (output == u"folder")
         QVERIFY(QDir().mkdir(target));
+    else if (output == u"link to the database")
+        QVERIFY(QFile::link(QDir(folder()).filePath(u"morenda.mdb"_s), target));
+    else if (output == u"sheet copy")
+        QVERIFY(ClassFolder::writeFile(target, sheetCopy));
     else if (output == u"file") {
         QVERIFY(ClassFolder::writeFile(target, before));
         // No file of the program may grow past 64 bytes: the report's write fails, as on a full disk.
@@ -305,9 +355,12 @@ void TestClassReport::statuses()
     }
 
     message.replace(u"@FOLDER@"_s, dir);
+    arguments.replaceInStrings(u"@FOLDER@"_s, dir);
 
+    const QMap<QString, QByteArray> folderBefore = ClassFolder::snapshot(folder());
     const ClassFolder::Run run = ClassFolder::report(QStringList{u"--folder"_s, dir} + arguments, inChild);
     QCOMPARE(run.status, status);
+    QCOMPARE(ClassFolder::snapshot(folder()), folderBefore);
     struct stat info {};
     if (output == u"fifo")
         QVERIFY(::lstat(native.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
@@ -315,10 +368,12 @@ void TestClassReport::statuses()
         QVERIFY(::lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode));
     else if (output == u"device")
         QVERIFY(::lstat("/dev/null", &info) == 0 && S_ISCHR(info.st_mode));
-    else if (output == u"file") {
+    else if (output == u"link to the database")
+        QVERIFY(QFileInfo(target).isSymLink());
+    else if (output == u"file" || output == u"sheet copy") {
         QFile kept(target);
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), before);
+        QCOMPARE(kept.readAll(), output == u"file" ? before : sheetCopy);
     }
     // Nothing half-written beside it.
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),

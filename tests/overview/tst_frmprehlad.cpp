@@ -37,8 +37,15 @@ private slots:
     void cleanup();
     void showsTheClass();
     void filterAndYear();
+    void filterIgnoresAccentsAndCase_data();
+    void filterIgnoresAccentsAndCase();
     void sortBySurname();
+    void readAgainKeepsWhatWasChosen();
+    void changesOfTheFolderShow_data();
+    void changesOfTheFolderShow();
     void exportShownPupils();
+    void saveDialogSuggestsAName_data();
+    void saveDialogSuggestsAName();
     void printOnChosenPaper_data();
     void printOnChosenPaper();
     void printFailureIsSaid();
@@ -65,7 +72,7 @@ void TestFrmPrehlad::init()
         return MsgAnswer::Ok;
     });
     m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->write(ClassFolder::tables()));
+    QVERIFY(m_folder->write(MdbWriter::withEveryLimitTable(ClassFolder::tables())));
     const QString f = m_folder->path();
     QVERIFY(ClassFolder::save(f, {record(u"ivan"_s, u"chovanec"_s, u"7"_s, u"11"_s)}));
     QVERIFY(ClassFolder::save(f, {record(u"peter"_s, u"hudák"_s, u"7"_s, u"5:53"_s)}));
@@ -144,6 +151,8 @@ void TestFrmPrehlad::filterAndYear()
     const auto *problems = window->findChild<QLabel *>(u"lblNecitatelne"_s);
     QCOMPARE(year->count(), 3);
     QCOMPARE(year->itemText(0), u"Všetky ročníky"_s);
+    QCOMPARE(year->itemText(1), u"6. ročník"_s);
+    QCOMPARE(year->itemText(2), u"7. ročník"_s);
     const QString noYear = u"poznamky.txt: Tento súbor nemá názov v tvare meno_priezvisko_ročník.txt!"_s;
     const QString ofYear7 = u"prazdny_subor_7.txt: neobsahuje ani jeden celý záznam hárku"_s;
     QCOMPARE(problems->text(), u"Nečitateľné súbory: %1; %2"_s.arg(noYear, ofYear7));
@@ -155,7 +164,7 @@ void TestFrmPrehlad::filterAndYear()
     QCOMPARE(column(1), (QStringList{u"C"_s}));
     filter->clear();
 
-    year->setCurrentIndex(year->findText(u"6"_s));
+    year->setCurrentIndex(year->findText(u"6. ročník"_s));
     QCOMPARE(column(0), (QStringList{u"Mária"_s}));
     // Under the table, the files of the year chosen and those of no year.
     QCOMPARE(problems->text(), u"Nečitateľné súbory: "_s + noYear);
@@ -167,6 +176,29 @@ void TestFrmPrehlad::filterAndYear()
     QCOMPARE(window->shownProblems().size(), 2);
     QCOMPARE(window->shownPupils().size(), 1);
     QCOMPARE(window->shownPupils().constFirst().fileName, u"eva_čech_7.txt"_s);
+}
+
+void TestFrmPrehlad::filterIgnoresAccentsAndCase_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("surnames");
+    QTest::newRow("no accents for a caron") << u"cech"_s << QStringList{u"Čech"_s};
+    QTest::newRow("no accents for an acute and a caron") << u"durcekova"_s << QStringList{u"Ďurčeková-Nová"_s};
+    QTest::newRow("capitals for small letters with accents") << u"CIBULA"_s << QStringList{u"Cibuľa"_s};
+    QTest::newRow("accents typed where the name has none") << u"chóváneč"_s << QStringList{u"Chovanec"_s};
+    QTest::newRow("a first name") << u"MARIA"_s << QStringList{u"Ďurčeková-Nová"_s};
+    QTest::newRow("blanks around") << u"  hudak "_s << QStringList{u"Hudák"_s};
+    QTest::newRow("no such name") << u"šimko"_s << QStringList{};
+}
+
+void TestFrmPrehlad::filterIgnoresAccentsAndCase()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, surnames);
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    window->findChild<QLineEdit *>(u"txtHladat"_s)->setText(typed); // keyClicks knows no "č"
+    QCOMPARE(column(1), surnames);
 }
 
 void TestFrmPrehlad::sortBySurname()
@@ -184,6 +216,84 @@ void TestFrmPrehlad::sortBySurname()
     QStringList descending = ascending;
     std::reverse(descending.begin(), descending.end());
     QCOMPARE(column(1), descending);
+}
+
+void TestFrmPrehlad::readAgainKeepsWhatWasChosen()
+{
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    auto *table = window->findChild<QTableView *>(u"grdPrehlad"_s);
+    auto *filter = window->findChild<QLineEdit *>(u"txtHladat"_s);
+    auto *year = window->findChild<QComboBox *>(u"cmbRocnik"_s);
+    year->setCurrentIndex(year->findData(u"7"_s));
+    filter->setText(u"c"_s);
+    // By surname, Z to A.
+    QHeaderView *header = table->horizontalHeader();
+    const QPoint surname(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, surname);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, surname);
+    const QStringList before{u"Chovanec"_s, u"Čech"_s, u"Cibuľa"_s, u"C"_s, u"B_c"_s};
+    QCOMPARE(column(1), before);
+    table->setCurrentIndex(table->model()->index(int(before.indexOf(u"Čech"_s)), 8));
+    QCOMPARE(table->currentIndex().data().toString(), u"2"_s);
+
+    // Since: Čech saved again with another final mark, a pupil of the filter added, one of
+    // another year too. The Save itself is what the watch sees; F5 reads at once.
+    QVERIFY(ClassFolder::save(m_folder->path(), {ClassFolder::record(u"eva"_s, u"čech"_s, u"7"_s, u"11"_s),
+                                                 ClassFolder::record(u"eva"_s, u"čech"_s, u"7"_s, u"11"_s, 4)}));
+    QVERIFY(ClassFolder::save(m_folder->path(), {ClassFolder::record(u"oto"_s, u"čierny"_s, u"7"_s, u"9"_s)}));
+    QVERIFY(ClassFolder::save(m_folder->path(), {ClassFolder::record(u"ivo"_s, u"cyril"_s, u"8"_s, u"9"_s)}));
+    QTest::keyClick(table, Qt::Key_F5);
+
+    QCOMPARE(filter->text(), u"c"_s);
+    QCOMPARE(year->currentData().toString(), u"7"_s);
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    const QStringList after{u"Chovanec"_s, u"Čierny"_s, u"Čech"_s, u"Cibuľa"_s, u"C"_s, u"B_c"_s};
+    QCOMPARE(column(1), after);
+    // The same pupil chosen, in the same column, with what the file says now: athletics and
+    // theory failed.
+    QCOMPARE(table->currentIndex().row(), int(after.indexOf(u"Čech"_s)));
+    QCOMPARE(table->currentIndex().column(), 8);
+    QCOMPARE(table->currentIndex().data().toString(), u"3"_s);
+    QCOMPARE(table->model()->index(table->currentIndex().row(), 9).data().toString(), u"2"_s); // records
+    QVERIFY(window->findChild<QPushButton *>(u"cmdVyvojZiaka"_s)->isEnabled());
+}
+
+void TestFrmPrehlad::changesOfTheFolderShow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("records");
+    QTest::newRow("a new sheet file") << u"new"_s << u"Zeman"_s << u"1"_s;
+    QTest::newRow("a save appended to a file") << u"append"_s << u"Hudák"_s << u"2"_s;
+    QTest::newRow("a file removed") << u"remove"_s << u"Hudák"_s << QString();
+}
+
+void TestFrmPrehlad::changesOfTheFolderShow()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, surname);
+    QFETCH(QString, records);
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    QDir folder(m_folder->path());
+    if (change == u"new") {
+        QVERIFY(ClassFolder::save(folder.path(), {ClassFolder::record(u"oto"_s, u"zeman"_s, u"7"_s, u"9"_s)}));
+    } else if (change == u"append") {
+        // As a Save of the main window, or of another program on the same folder, appends.
+        QFile file(folder.filePath(u"peter_hudák_7.txt"_s));
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.write(ClassFolder::bytesOf({ClassFolder::record(u"peter"_s, u"hudák"_s, u"7"_s, u"9"_s)})) > 0);
+    } else {
+        QVERIFY(folder.remove(u"peter_hudák_7.txt"_s));
+    }
+    const auto recordsOf = [this](const QString &name) {
+        const qsizetype row = column(1).indexOf(name);
+        return row < 0 ? QString() : column(9).at(row);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(recordsOf(surname), records, 5000);
+    QVERIFY(m_messages.isEmpty());
 }
 
 void TestFrmPrehlad::exportShownPupils()
@@ -224,6 +334,51 @@ void TestFrmPrehlad::exportShownPupils()
         QVERIFY2(QFile::exists(typed + QString::fromLatin1(suffix)), suffix);
     }
     QVERIFY(!QFile::exists(out.filePath(u"trieda"_s)));
+}
+
+void TestFrmPrehlad::saveDialogSuggestsAName_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("CSV of year 7") << u"cmdUlozitCsv"_s << u"7"_s << u"trieda_7.csv"_s;
+    QTest::newRow("PDF of year 6") << u"cmdUlozitPdf"_s << u"6"_s << u"trieda_6.pdf"_s;
+    QTest::newRow("CSV of every year") << u"cmdUlozitCsv"_s << QString() << u"trieda.csv"_s;
+}
+
+void TestFrmPrehlad::saveDialogSuggestsAName()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, year);
+    QFETCH(QString, suggested);
+    FrmPrehlad *window = openOverview();
+    QVERIFY(window);
+    auto *years = window->findChild<QComboBox *>(u"cmbRocnik"_s);
+    years->setCurrentIndex(years->findData(year));
+    QList<Message> shown;
+    MessageBoxes::setTestHandler([&shown](const Message &message) {
+        shown << message;
+        return MsgAnswer::Ok;
+    });
+    const QString expected = QDir(m_folder->path()).filePath(suggested);
+    QString offered;
+    QString startedIn;
+    QTimer::singleShot(0, window, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        startedIn = dialog->directory().absolutePath();
+        offered = dialog->selectedFiles().value(0);
+        static_cast<QDialog *>(dialog)->accept(); // the name as offered
+    });
+    QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(startedIn, QDir(m_folder->path()).absolutePath());
+    QCOMPARE(offered, expected);
+    QVERIFY(QFile::exists(expected));
+    // Where it went, said once it is there.
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.constFirst().kind, MsgKind::Information);
+    QCOMPARE(shown.constFirst().text, 449);
+    QCOMPARE(shown.constFirst().detail, expected);
 }
 
 void TestFrmPrehlad::printOnChosenPaper_data()

@@ -71,6 +71,7 @@ private slots:
     void desktopEntry();
     void metainfo();
     void icons();
+    void manPages_data();
     void manPages();
     void changelogIsOfThisVersion();
     void lintian();
@@ -138,7 +139,8 @@ void TestPackage::contents()
                          u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(appId),
                          u"share/doc/morenda/copyright"_s, u"share/doc/morenda/changelog.gz"_s};
     for (const QString &program : programs)
-        expected << u"bin/"_s + program << u"share/man/man1/%1.1.gz"_s.arg(program);
+        expected << u"bin/"_s + program << u"share/man/man1/%1.1.gz"_s.arg(program)
+                 << u"share/man/sk/man1/%1.1.gz"_s.arg(program);
     for (const QString &file : std::as_const(expected))
         QVERIFY2(files.contains(file), qPrintable(file));
     // Every program installed is one the build knows, with its man page.
@@ -237,26 +239,52 @@ void TestPackage::icons()
     QVERIFY(sizes >= 2);
 }
 
+void TestPackage::manPages_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("sections");
+    QTest::newRow("English") << u"share/man/man1"_s
+                             << QStringList{u"NAME"_s, u"SYNOPSIS"_s, u"OPTIONS"_s, u"FILES"_s, u"\"EXIT STATUS\""_s};
+    // Where man shows a Slovak reader the pages: MENO is the name section that whatis and
+    // apropos find in a Slovak page.
+    QTest::newRow("Slovak") << u"share/man/sk/man1"_s
+                            << QStringList{u"MENO"_s, u"SYNTAX"_s, u"VOĽBY"_s, u"SÚBORY"_s,
+                                           u"\"NÁVRATOVÁ HODNOTA\""_s};
+}
+
 void TestPackage::manPages()
 {
+    QFETCH(QString, folder);
+    QFETCH(QStringList, sections);
+    const auto unpacked = [this](const QString &page) { return run(u"gzip"_s, {u"-dc"_s, installed(page)}); };
     for (const QString &program : programs) {
-        const QString page = installed(u"share/man/man1/%1.1.gz"_s.arg(program));
-        QVERIFY2(QFile::exists(page), qPrintable(page));
-        const Run unpacked = run(u"gzip"_s, {u"-dc"_s, page});
-        QCOMPARE(unpacked.exitCode, 0);
-        const QString roff = unpacked.out;
-        QVERIFY(roff.contains(u"Morenda " MORENDA_VERSION ""_s));
-        for (const QString &section : {u"NAME"_s, u"SYNOPSIS"_s, u"OPTIONS"_s, u"FILES"_s, u"\"EXIT STATUS\""_s}) {
+        const QString page = u"%1/%2.1.gz"_s.arg(folder, program);
+        QVERIFY2(QFile::exists(installed(page)), qPrintable(page));
+        const Run roff = unpacked(page);
+        QCOMPARE(roff.exitCode, 0);
+        QVERIFY(roff.out.contains(u"Morenda " MORENDA_VERSION ""_s));
+        for (const QString &section : sections) {
             QString heading = u".SH "_s + section;
-            QVERIFY2(roff.contains(heading + u'\n') || roff.contains(heading.remove(u'"') + u'\n'),
+            QVERIFY2(roff.out.contains(heading + u'\n') || roff.out.contains(heading.remove(u'"') + u'\n'),
                      qPrintable(program + u": "_s + section));
         }
         // The program folder and the settings, where a teacher looks for them.
         for (const QString &file : {u"~/Morenda"_s, u"morenda.conf"_s, u"morenda.ini"_s})
-            QVERIFY2(roff.contains(file), qPrintable(program + u": "_s + file));
-        // groff reads it without a single warning.
-        const Run groff = run(u"groff"_s, {u"-man"_s, u"-Tutf8"_s, u"-ww"_s, u"-z"_s}, unpacked.out.toUtf8());
+            QVERIFY2(roff.out.contains(file), qPrintable(program + u": "_s + file));
+        // Every option of the English page is in the translation too.
+        static const QRegularExpression option(u"\\\\-\\\\-[a-z\\\\-]+"_s);
+        const QString english = unpacked(u"share/man/man1/%1.1.gz"_s.arg(program)).out;
+        for (auto it = option.globalMatch(english); it.hasNext();) {
+            const QString name = it.next().captured();
+            QVERIFY2(roff.out.contains(name), qPrintable(program + u": "_s + name));
+        }
+        // groff reads it as the UTF-8 it is, without a single warning.
+        const Run groff = run(u"groff"_s, {u"-k"_s, u"-man"_s, u"-Tutf8"_s, u"-ww"_s, u"-z"_s}, roff.out.toUtf8());
         QVERIFY2(groff.exitCode == 0 && groff.errors.isEmpty(), qPrintable(program + u": "_s + groff.errors));
+        // whatis and apropos find it by its name.
+        const Run whatis = run(u"lexgrog"_s, {installed(page)});
+        QVERIFY2(whatis.exitCode == 0 && whatis.out.contains(u"\""_s + program + u" - "_s),
+                 qPrintable(program + u": "_s + whatis.out + whatis.errors));
     }
 }
 

@@ -11,9 +11,9 @@
 #include "platform/regularfile.h"
 
 using namespace Qt::StringLiterals;
-using RegularFile::State;
+using State = FileFault;
 
-Q_DECLARE_METATYPE(RegularFile::State)
+Q_DECLARE_METATYPE(FileFault)
 
 class TestRegularFile : public QObject
 {
@@ -26,6 +26,7 @@ private slots:
     void appendLooksAgainUnderTheLock_data();
     void appendLooksAgainUnderTheLock();
     void listing();
+    void linkLoops();
 
 private:
     QTemporaryDir m_dir;
@@ -53,9 +54,9 @@ void TestRegularFile::openByKind_data()
     QTest::addColumn<State>("append");
     QTest::addColumn<bool>("dangling");
 
-    QTest::newRow("regular file") << u"file.txt"_s << State::Regular << State::Regular << State::Regular << false;
-    QTest::newRow("link to a file") << u"to-file.txt"_s << State::Regular << State::Regular << State::Regular << false;
-    QTest::newRow("missing") << u"missing.txt"_s << State::Missing << State::Missing << State::Regular << false;
+    QTest::newRow("regular file") << u"file.txt"_s << State::None << State::None << State::None << false;
+    QTest::newRow("link to a file") << u"to-file.txt"_s << State::None << State::None << State::None << false;
+    QTest::newRow("missing") << u"missing.txt"_s << State::Missing << State::Missing << State::None << false;
     QTest::newRow("link that leads nowhere") << u"dangling.txt"_s << State::Missing << State::Missing
                                              << State::Missing << true;
     QTest::newRow("folder") << u"folder.txt"_s << State::NotRegular << State::NotRegular << State::NotRegular << false;
@@ -81,7 +82,7 @@ void TestRegularFile::openByKind()
     {
         QFile file(full);
         QCOMPARE(RegularFile::open(file, QIODevice::ReadOnly), read);
-        QCOMPARE(file.isOpen(), read == State::Regular);
+        QCOMPARE(file.isOpen(), read == State::None);
         if (file.isOpen())
             QCOMPARE(file.readAll(), QByteArray("abc"));
     }
@@ -104,9 +105,9 @@ void TestRegularFile::openByKind()
         const QByteArray native = QFile::encodeName(full);
         const RegularFile::Append appended = RegularFile::appendLocked(native, RegularFile::state(native), "d");
         QCOMPARE(appended.state, append);
-        QCOMPARE(appended.fd >= 0, append == State::Regular);
-        QCOMPARE(appended.written, append == State::Regular);
-        QCOMPARE(appended.created, kind == State::Missing && append == State::Regular);
+        QCOMPARE(appended.fd >= 0, append == State::None);
+        QCOMPARE(appended.written, append == State::None);
+        QCOMPARE(appended.created, kind == State::Missing && append == State::None);
         if (appended.fd >= 0) {
             // Unlocked once it has returned: another descriptor takes the lock at once.
             const int other = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
@@ -147,7 +148,7 @@ void TestRegularFile::appendLooksAgainUnderTheLock()
     // A reader on the FIFO, so that opening it to write would succeed and writing block.
     const int reader = ::open(QFile::encodeName(m_dir.filePath(u"fifo.txt"_s)).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
-    const RegularFile::Append appended = RegularFile::appendLocked(native, State::Regular, "d");
+    const RegularFile::Append appended = RegularFile::appendLocked(native, State::None, "d");
     QCOMPARE(appended.state, result);
     QCOMPARE(appended.fd, -1);
     QVERIFY(!appended.written);
@@ -174,6 +175,33 @@ void TestRegularFile::listing()
     QVERIFY(empty && empty->isEmpty());
     for (const char *unlistable : {"file.txt", "missing", "dangling.txt"})
         QVERIFY2(!RegularFile::entries(m_dir.filePath(QString::fromLatin1(unlistable))), unlistable);
+}
+
+// Links that lead round in a loop are neither a file nor a missing one: nothing is opened,
+// nothing made in their place, and they are no links that lead nowhere.
+void TestRegularFile::linkLoops()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(dir.filePath(u"self.txt"_s), dir.filePath(u"self.txt"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"b.txt"_s), dir.filePath(u"a.txt"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"a.txt"_s), dir.filePath(u"b.txt"_s)));
+    for (const QString &name : {u"self.txt"_s, u"a.txt"_s}) {
+        const QString full = dir.filePath(name);
+        const QByteArray native = QFile::encodeName(full);
+        QCOMPARE(RegularFile::state(full), State::LinkLoop);
+        QVERIFY(!RegularFile::isDanglingLink(native));
+        QFile read(full);
+        QCOMPARE(RegularFile::open(read, QIODevice::ReadOnly), State::LinkLoop);
+        QFile append(full);
+        QCOMPARE(RegularFile::open(append, QIODevice::WriteOnly | QIODevice::Append), State::LinkLoop);
+        QVERIFY(!append.isOpen());
+        const RegularFile::Append appended = RegularFile::appendLocked(native, RegularFile::state(native), "d");
+        QCOMPARE(appended.state, State::LinkLoop);
+        QCOMPARE(appended.fd, -1);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{u"a.txt"_s, u"b.txt"_s, u"self.txt"_s}));
+    QCOMPARE(QFile::symLinkTarget(dir.filePath(u"self.txt"_s)), dir.filePath(u"self.txt"_s));
 }
 
 QTEST_APPLESS_MAIN(TestRegularFile)

@@ -1,4 +1,9 @@
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +33,9 @@ private slots:
     void chosenRecordReachesTheMainWindow_data();
     void chosenRecordReachesTheMainWindow();
     void openedFromTheOverview();
+    void chartsStayWholeInALowWindow_data();
+    void chartsStayWholeInALowWindow();
+    void saveDialogSuggestsAName();
 
 private:
     void typeHeader(const QString &meno, const QString &priezvisko, const QString &rocnik);
@@ -54,7 +62,7 @@ void TestFrmVyvoj::init()
         return MsgAnswer::Ok;
     });
     m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->write(ClassFolder::tables()));
+    QVERIFY(m_folder->write(MdbWriter::withEveryLimitTable(ClassFolder::tables())));
     // Three saves and a fourth cut short: the Read command fails on this file (message 188),
     // yet each whole record opens from the progress.
     const QByteArray saves = ClassFolder::bytesOf({record(u"ján"_s, u"cibuľa"_s, u"7"_s, u"11"_s),
@@ -119,7 +127,7 @@ void TestFrmVyvoj::listsEveryRecord()
     FrmVyvoj *window = openFromMainWindow();
     QVERIFY(window && window->isVisible());
     QVERIFY(m_messages.isEmpty());
-    QCOMPARE(window->windowTitle(), u"Vývoj žiaka: Ján Cibuľa, Ročník 7"_s);
+    QCOMPARE(window->windowTitle(), u"Vývoj žiaka: Ján Cibuľa, 7. ročník"_s);
 
     auto *table = window->findChild<QTableView *>(u"grdZaznamy"_s);
     QCOMPARE(column(table, 0), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
@@ -203,11 +211,63 @@ void TestFrmVyvoj::openedFromTheOverview()
 
     FrmVyvoj *window = m_session->frmVyvoj();
     QVERIFY(window && window->isVisible());
-    QCOMPARE(window->windowTitle(), u"Vývoj žiaka: Eva Čech, Ročník 7"_s);
+    QCOMPARE(window->windowTitle(), u"Vývoj žiaka: Eva Čech, 7. ročník"_s);
     auto *table = window->findChild<QTableView *>(u"grdZaznamy"_s);
     // 5:53 is no number: no mark in the row, no athletics verdict.
     QCOMPARE(column(table, 1), QStringList{u"60m: 5:53"_s});
     QCOMPARE(column(table, 6), QStringList{QString()});
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestFrmVyvoj::chartsStayWholeInALowWindow_data()
+{
+    QTest::addColumn<int>("height");   // of the window
+    QTest::addColumn<bool>("scrolls"); // whether the two rows need more than the window has
+    QTest::newRow("as it opens") << 0 << false;
+    QTest::newRow("on a laptop's screen") << 560 << false;
+    QTest::newRow("lower than two rows can be") << 300 << true;
+}
+
+void TestFrmVyvoj::chartsStayWholeInALowWindow()
+{
+    QFETCH(int, height);
+    QFETCH(bool, scrolls);
+    // Four disciplines and the final marks: two rows of charts.
+    PupilSheet s = ClassFolder::record(u"zuzana"_s, u"kováčová"_s, u"7"_s, QString());
+    s.cmbAtl = {0, 2, 3, 7, NoChoice};
+    s.txtAtl = {u"9"_s, u"4,1"_s, u"11,5"_s, u"360"_s, QString()};
+    QVERIFY(ClassFolder::save(m_folder->path(), {s, s}));
+    typeHeader(u"Zuzana"_s, u"Kováčová"_s, u"7"_s);
+    m_session->frmMain()->findChild<QAction *>(u"mnuVyvojZiaka"_s)->trigger();
+    FrmVyvoj *window = m_session->frmVyvoj();
+    QVERIFY(window);
+    if (height > 0)
+        window->resize(window->width(), height);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *scroll = window->findChild<QScrollArea *>(u"scrVyvoj"_s);
+    QVERIFY(scroll);
+    QTRY_VERIFY(scroll->viewport()->height() > 0);
+    // Both rows, their labels under the plots too, within what the scroll area shows.
+    const QWidget *charts = scroll->widget();
+    QCOMPARE(charts->minimumHeight() > scroll->viewport()->height(), scrolls);
+    QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, scrolls);
+}
+
+void TestFrmVyvoj::saveDialogSuggestsAName()
+{
+    FrmVyvoj *window = openFromMainWindow();
+    QVERIFY(window);
+    QString offered;
+    QTimer::singleShot(0, window, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        offered = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    QTest::mouseClick(window->findChild<QPushButton *>(u"cmdUlozitPdf"_s), Qt::LeftButton);
+    // In the program folder, the name without accents as a file sent by mail keeps it.
+    QCOMPARE(offered, QDir(m_folder->path()).filePath(u"vyvoj_jan_cibula_7.pdf"_s));
+    QVERIFY(!QFile::exists(offered));
     QVERIFY(m_messages.isEmpty());
 }
 

@@ -35,7 +35,7 @@ private:
     Evaluation::MarkLookup lookup()
     {
         return [this](const QString &title, const QString &year, double performance) {
-            return LimitsDb::LookupMark(m_conn, title, year, performance, m_lastSql);
+            return LimitsDb::LookupMark(m_conn, title, year, performance, m_lastSql).toOptional();
         };
     }
 
@@ -127,7 +127,7 @@ void TestProgressCharts::limitRowsOfTheTable()
     // No table for the year: no bands, and no failure either.
     QVERIFY(ProgressCharts::limitRowsOfYear(m_conn, u"8"_s, m_lastSql).isEmpty());
     QVERIFY(ProgressCharts::limitRowsOfYear(m_conn, u"07"_s, m_lastSql).isEmpty());
-    QVERIFY(!LimitsDb::limitRows(m_conn, 8, m_lastSql).has_value());
+    QVERIFY(!LimitsDb::limitRows(m_conn, 8, m_lastSql).hasValue());
 }
 
 void TestProgressCharts::chartsOfTheDisciplinesRun()
@@ -233,36 +233,56 @@ void TestProgressCharts::drawsWhateverTheValues_data()
 {
     QTest::addColumn<QList<double>>("values");
     QTest::addColumn<bool>("bands"); // over the bands of 60m, or with no limits at all
-    QTest::newRow("nothing run") << QList<double>{} << true;
-    QTest::newRow("nothing run, no limits") << QList<double>{} << false;
-    QTest::newRow("one result") << QList<double>{9.4} << true;
-    QTest::newRow("huge results a step apart") << QList<double>{1e16, 1e16 + 2, 1e16 + 4} << false;
-    QTest::newRow("negative and tiny") << QList<double>{-0.001, 0.002} << false;
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QSize>("size"); // of the chart
+    const QSize usual(360, 220);
+    QTest::newRow("nothing run") << QList<double>{} << true << QString() << usual;
+    QTest::newRow("nothing run, no limits") << QList<double>{} << false << QString() << usual;
+    QTest::newRow("one result") << QList<double>{9.4} << true << QString() << usual;
+    QTest::newRow("huge results a step apart") << QList<double>{1e16, 1e16 + 2, 1e16 + 4} << false << QString() << usual;
+    QTest::newRow("negative and tiny") << QList<double>{-0.001, 0.002} << false << QString() << usual;
+    QTest::newRow("results of many digits") << QList<double>{9.87654, 10.0001, 99.5} << true << QString() << usual;
+    QTest::newRow("a long title in a narrow chart")
+        << QList<double>{9.4, 9.9} << true << u"Člnkový beh 4x10m, druhý pokus na dráhe"_s << QSize(120, 160);
     QList<double> many;
     for (int i = 0; i < 10000; ++i)
         many << 9 + (i % 17) * 0.1;
-    QTest::newRow("10,000 results") << many << true;
+    QTest::newRow("10,000 results") << many << true << QString() << usual;
 }
 
 void TestProgressCharts::drawsWhateverTheValues()
 {
     QFETCH(QList<double>, values);
     QFETCH(bool, bands);
+    QFETCH(QString, title);
+    QFETCH(QSize, size);
     ProgressCharts::Chart chart = ProgressCharts::disciplineCharts(m_progress, m_rows).constFirst();
     chart.points.clear();
     if (!bands)
         chart.bands.clear();
+    if (!title.isEmpty())
+        chart.title = title;
     for (qsizetype i = 0; i < values.size(); ++i)
         chart.points.append({int(i) + 1, values.at(i)});
-    QImage image(360, 220, QImage::Format_RGB32);
+    // The chart in the middle of a larger picture: whatever it draws outside its rect would be
+    // cut at the edge of a page or a window, or run into the next chart.
+    constexpr int margin = 40;
+    QImage image(size + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
     image.fill(Qt::white);
+    const QRect rect(QPoint(margin, margin), size);
     QPainter painter(&image);
-    ProgressCharts::draw(painter, QRectF(0, 0, 360, 220), chart, int(qMax<qsizetype>(values.size(), 1)));
+    ProgressCharts::draw(painter, rect, chart, int(qMax<qsizetype>(values.size(), 1)));
     painter.end();
-    // The frame of the plot at least is drawn.
     int inked = 0;
-    for (int x = 0; x < image.width(); ++x)
-        inked += image.pixel(x, 110) != qRgb(255, 255, 255);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == qRgb(255, 255, 255))
+                continue;
+            QVERIFY2(rect.contains(x, y), qPrintable(u"ink at %1, %2"_s.arg(x).arg(y)));
+            ++inked;
+        }
+    }
+    // The frame of the plot at least is drawn.
     QVERIFY(inked > 0);
 }
 

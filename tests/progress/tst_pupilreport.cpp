@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "../overview/classfolder.h"
+#include "report/pdfpages.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +26,8 @@ private slots:
     void fileMadeOnWindows();
     void lastRecordCutShort();
     void sharedFile();
+    void missingLimitTable_data();
+    void missingLimitTable();
     void pdf();
     void statuses_data();
     void statuses();
@@ -52,10 +55,16 @@ PupilSheet withAthletics(PupilSheet s, const Rows<int> &disciplines, const Rows<
     return s;
 }
 
-// Five saves of one pupil whose marks change from save to save.
+// The school's details as the window "Údaje školy" keeps them, after the database's.
+const QByteArray SchoolGroup = "\n[school]\nname=\"Z\xc5\xa0 Mierov\xc3\xa1 5, Trnava\"\nteacher=\"Mgr. Jana Nov\xc3\xa1\"\n";
+
+// Five saves of one pupil whose marks change from save to save; the gymnastics and games
+// rows name their exercises, the last of each only its mark.
 QList<PupilSheet> fiveSavesOf(const QString &meno, const QString &priezvisko)
 {
-    const PupilSheet base = ClassFolder::record(meno, priezvisko, u"7"_s, QString());
+    PupilSheet base = ClassFolder::record(meno, priezvisko, u"7"_s, QString());
+    base.cmbGym = {0, 3, 6, 8, NoChoice};
+    base.cmbSport = {0, 4, 8, 12, NoChoice};
     PupilSheet third = withAthletics(base, allRows(Run60m), {u"9.1"_s, u"5:53"_s, u"9"_s, u"9"_s, u"9"_s});
     third.cmbTeoria = 2;
     return {
@@ -92,6 +101,10 @@ QStringList fiveSavesCsv(const QString &names)
 void TestPupilReport::initTestCase()
 {
     QVERIFY(m_folder.write(ClassFolder::tables()));
+    QFile settings(file(u"morenda.ini"_s));
+    QVERIFY(settings.open(QIODevice::Append));
+    QVERIFY(settings.write(SchoolGroup) == SchoolGroup.size());
+    settings.close();
     QVERIFY(ClassFolder::save(folder(), fiveSavesOf(u"ján"_s, u"cibuľa"_s)));
 }
 
@@ -178,6 +191,32 @@ void TestPupilReport::sharedFile()
     QCOMPARE(run.err, u"morenda-report: a_b_c_7.txt: vynechané záznamy iných žiakov: 2\n"_s.toUtf8());
 }
 
+// The database lacks the limit table of year 8: a pupil of year 8 whose athletics needs it
+// hears why the verdict is empty; one who ran nothing hears nothing of it.
+void TestPupilReport::missingLimitTable_data()
+{
+    QTest::addColumn<QString>("performance");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("ran 60m") << u"9"_s
+                             << u"morenda-report: V databáze morenda.mdb chýbajú niektoré tabuľky programu. Atletiku "
+                                "žiakov ročníka, ktorého tabuľka limitov chýba, program nevie vyhodnotiť. Chýbajúce "
+                                "tabuľky: LimityOsmaci (8. ročník).\n"_s.toUtf8();
+    QTest::newRow("ran nothing") << QString() << QByteArray();
+}
+
+void TestPupilReport::missingLimitTable()
+{
+    QFETCH(QString, performance);
+    QFETCH(QByteArray, err);
+    const QString meno = performance.isEmpty() ? u"peter"_s : u"adam"_s;
+    QVERIFY(ClassFolder::save(folder(), {ClassFolder::record(meno, u"horváth"_s, u"8"_s, performance)}));
+    const ClassFolder::Run run = ClassFolder::report(
+        {u"--folder"_s, folder(), u"--pupil"_s, meno + u"_horváth_8.txt"_s, u"--csv"_s, u"-"_s});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.count("\r\n"), 2);
+    QCOMPARE(run.err, err);
+}
+
 void TestPupilReport::pdf()
 {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
@@ -189,30 +228,54 @@ void TestPupilReport::pdf()
     QCOMPARE(run.status, 0);
 
     // The charts of 60m, the long jump and the final marks on the first page, the table on
-    // the second; the frame on both.
+    // the second; the frame on both: the school, the teacher and the school year of today,
+    // never a file's name.
     const QStringList pages = ClassFolder::pdfPages(pdf);
     QCOMPARE(pages.size(), 2);
-    const QString date = QDate::currentDate().toString(u"d. M. yyyy"_s);
+    const QDate today = QDate::currentDate();
+    const QStringList frame{u"Vývoj žiaka: Ján Cibuľa, 7. ročník"_s, u"ZŠ Mierová 5, Trnava"_s,
+                            u"Vyučujúci: Mgr. Jana Nová"_s, u"Školský rok "_s + PdfPages::schoolYear(today),
+                            today.toString(u"d. M. yyyy"_s)};
     for (int i = 0; i < pages.size(); ++i) {
         const QString &page = pages.at(i);
-        QVERIFY2(page.contains(u"Vývoj žiaka: Ján Cibuľa, Ročník 7"_s) && page.contains(u"ján_cibuľa_7.txt"_s)
-                     && page.contains(date),
-                 qPrintable(page));
+        for (const QString &text : frame)
+            QVERIFY2(page.contains(text), qPrintable(text + u"\n"_s + page));
         QVERIFY2(page.contains(QRegularExpression(u"%1\\s*/\\s*2\\s*$"_s.arg(i + 1))), qPrintable(page));
+        QVERIFY2(!page.contains(u".txt"_s), qPrintable(page));
     }
     for (const QString &title : {u"60m"_s, u"Skok do diaľky"_s, u"Výsledná známka"_s})
         QVERIFY2(pages.at(0).contains(title), qPrintable(title));
+    // What the bands' colours stand for, under the charts.
+    QVERIFY(pages.at(0).contains(QRegularExpression(u"Farby pásiem v grafoch:\\s+1 výborný\\s+2 chválitebný\\s+"
+                                                    "3 dobrý\\s+4 dostatočný\\s+5 nedostatočný"_s)));
     QVERIFY(!pages.at(0).contains(u"Záznam"_s));
-    for (const QString &cell : {u"Záznam"_s, u"11 → 3"_s, u"10,2 → 2"_s, u"395 → 0"_s, u"9,55 → 0"_s, u"5:53"_s})
-        QVERIFY2(pages.at(1).contains(cell), qPrintable(cell));
-    // Each record's verdicts and final mark, at the end of its line.
-    const QStringList ends = {u"nie\\s+áno\\s+áno\\s+áno\\s+áno\\s+2"_s, u"áno\\s+áno\\s+áno\\s+áno\\s+áno\\s+1"_s,
-                              u"áno\\s+áno\\s+nie\\s+áno\\s+3"_s};
-    for (const QString &end : ends)
-        QVERIFY2(pages.at(1).contains(QRegularExpression(end + u"\\s*$"_s, QRegularExpression::MultilineOption)),
-                 qPrintable(end));
 
-    // A record cut short is named under the table.
+    // Every area of every record: athletics with its marks, the exercises and skills with
+    // theirs, theory and the lessons without kit; a verdict heads each area.
+    const QString &table = pages.at(1);
+    for (const QString &header : {u"Záznam"_s, u"Atletika"_s, u"Gymnastika"_s, u"Športové hry"_s, u"Teória"_s,
+                                  u"Chýbajúce"_s, u"Výsledná"_s})
+        QVERIFY2(table.contains(header), qPrintable(header));
+    for (const QString &cell : {u"60m: 11 → 3"_s, u"60m: 10,2 → 2"_s, u"Skok do diaľky: 395 → 0"_s, u"60m: 9,55 → 0"_s,
+                                u"60m: 5:53"_s, u"10 → 0"_s, u"Kotúľ vpred: 1"_s, u"Stojka na hlave: 1"_s, u"Premet bokom: 1"_s,
+                                u"Preskok - skrčka: 1"_s, u"F - vedenie lopty: 2"_s, u"B - vedenie lopty: 2"_s,
+                                u"V - prihrávka zhora: 2"_s, u"V - hra: 2"_s})
+        QVERIFY2(table.contains(cell), qPrintable(cell + u"\n"_s + table));
+    // The first line of each record: its number, the verdicts worded as on paper, the final
+    // mark; the theory mark and the lessons without kit under their verdicts.
+    const QStringList firstLines = {
+        u"1\\s+nesplnené\\s+splnené\\s+splnené\\s+splnené\\s+splnené\\s+2"_s,
+        u"2\\s+splnené\\s+splnené\\s+splnené\\s+splnené\\s+splnené\\s+1"_s,
+        // The athletics verdict stays empty where Evaluate shows message 196.
+        u"3\\s+splnené\\s+splnené\\s+nesplnené\\s+splnené\\s+3"_s,
+    };
+    for (const QString &line : firstLines) {
+        const QRegularExpression starts(u"^\\s*"_s + line + u"\\s*$"_s, QRegularExpression::MultilineOption);
+        QVERIFY2(table.contains(starts), qPrintable(line + u"\n"_s + table));
+    }
+    QVERIFY(!table.contains(QRegularExpression(u"\\b(áno|nie)\\b"_s)));
+
+    // A record cut short is named under the table, without the file's name.
     const QByteArray bytes = ClassFolder::bytesOf(fiveSavesOf(u"oto"_s, u"zeman"_s));
     QVERIFY(ClassFolder::writeFile(file(u"oto_zeman_7.txt"_s), bytes.left(bytes.size() / 2)));
     const ClassFolder::Run cut = ClassFolder::report({u"--folder"_s, folder(), u"--pupil"_s, u"oto_zeman_7.txt"_s,
@@ -220,18 +283,23 @@ void TestPupilReport::pdf()
     QCOMPARE(cut.status, 0);
     QVERIFY(cut.out.startsWith("%PDF-"));
     QVERIFY(ClassFolder::writeFile(pdf, cut.out));
-    QVERIFY(ClassFolder::pdfPages(pdf).constLast().contains(u"oto_zeman_7.txt: záznam 3 je neúplný alebo poškodený"_s));
+    const QString last = ClassFolder::pdfPages(pdf).constLast();
+    QVERIFY2(last.contains(u"záznam 3 je neúplný alebo poškodený"_s) && !last.contains(u".txt"_s), qPrintable(last));
 }
 
 void TestPupilReport::statuses_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // @CWD@ is the current folder, @FOLDER@ the program folder
 
     const QString usage = u"\nmorenda-report: Použitie: morenda-report"_s;
-    QTest::newRow("missing file") << QStringList{u"--pupil"_s, u"nikto_iny_7.txt"_s, u"--csv"_s, u"-"_s} << 1
-                                  << u"nikto_iny_7.txt: neexistuje"_s;
+    QTest::newRow("bare name found nowhere")
+        << QStringList{u"--pupil"_s, u"nikto_iny_7.txt"_s, u"--csv"_s, u"-"_s} << 1
+        << u"nikto_iny_7.txt: nenašiel sa v aktuálnom priečinku @CWD@ ani v priečinku programu @FOLDER@\n"_s;
+    QTest::newRow("missing file given with its folder")
+        << QStringList{u"--pupil"_s, u"@FOLDER@/nikto_iny_7.txt"_s, u"--csv"_s, u"-"_s} << 1
+        << u"@FOLDER@/nikto_iny_7.txt: neexistuje"_s;
     QTest::newRow("a folder") << QStringList{u"--pupil"_s, u"priecinok_ziak_7.txt"_s, u"--csv"_s, u"-"_s} << 1
                               << u"priecinok_ziak_7.txt: nie je obyčajný súbor"_s;
     QTest::newRow("no sheet file name") << QStringList{u"--pupil"_s, u"poznamky.txt"_s, u"--csv"_s, u"-"_s} << 1
@@ -257,6 +325,8 @@ void TestPupilReport::statuses()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, message);
+    arguments.replaceInStrings(u"@FOLDER@"_s, folder());
+    message.replace(u"@FOLDER@"_s, folder()).replace(u"@CWD@"_s, QDir::currentPath());
 
     QVERIFY(QDir(folder()).mkpath(u"priecinok_ziak_7.txt"_s));
     QVERIFY(ClassFolder::writeFile(file(u"poznamky.txt"_s), "text"));

@@ -42,10 +42,10 @@ void TestSheetCommands::init()
         return MsgAnswer::Ok;
     });
     m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->write({
+    QVERIFY(m_folder->write(MdbWriter::withEveryLimitTable({
         MdbWriter::passwordTable(passwordRows({u"telocvik"_s})),
         MdbWriter::limitTable(u"LimityPiataci"_s, {{u"60"_s, 1, 0.0, 9.5}, {u"60"_s, 2, 9.6, 10.5}}),
-    }));
+    })));
     m_session = std::make_unique<MdlMain>(m_folder->path());
     QVERIFY(m_session->Main());
     QVERIFY(logIn(*m_session));

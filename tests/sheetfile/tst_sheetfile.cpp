@@ -451,6 +451,9 @@ void TestSheetFile::saveRefusals_data()
     QTest::newRow("two-character year") << changed([](PupilSheet &s) { s.txtRocnik = u"10"_s; }) << 222;
     QTest::newRow("year with a class letter") << changed([](PupilSheet &s) { s.txtRocnik = u"5.A"_s; }) << 222;
     QTest::newRow("year with a blank after it") << changed([](PupilSheet &s) { s.txtRocnik = u"7 "_s; }) << 222;
+    // The file would be named ..._a.txt, which the Read command takes for year "a".
+    QTest::newRow("capital letter as the year") << changed([](PupilSheet &s) { s.txtRocnik = u"A"_s; }) << 222;
+    QTest::newRow("accented capital as the year") << changed([](PupilSheet &s) { s.txtRocnik = u"Č"_s; }) << 222;
 }
 
 void TestSheetFile::saveRefusals()

@@ -210,8 +210,10 @@ void TestFrmLogin::unreadablePasswordTable_data()
     otherColumn.columns[0].name = u"Heslo"_s;
     MdbWriter::Table otherTable = MdbWriter::passwordTable(passwordRows({u"telocvik"_s}));
     otherTable.name = u"Hesla"_s;
-    QTest::newRow("no table Password") << QList<MdbWriter::Table>{otherTable};
-    QTest::newRow("no column HeslaProgram") << QList<MdbWriter::Table>{otherColumn};
+    // A limit table makes the file the program's database, one that lacks the password table.
+    const MdbWriter::Table limits = MdbWriter::limitTable(u"LimityPiataci"_s, {});
+    QTest::newRow("no table Password") << QList<MdbWriter::Table>{limits, otherTable};
+    QTest::newRow("no column HeslaProgram") << QList<MdbWriter::Table>{limits, otherColumn};
 }
 
 void TestFrmLogin::unreadablePasswordTable()

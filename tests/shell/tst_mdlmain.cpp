@@ -3,11 +3,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 
+#include "../overview/classfolder.h"
 #include "evaluation/evaluation.h"
 #include "programfolder.h"
 #include "shell/mdlmain.h"
@@ -17,6 +21,9 @@
 #include "ui/messageboxes.h"
 #include "ui/pictures.h"
 #include "ui/statusbar.h"
+#include "sheetfile/frmread.h"
+#include "overview/frmprehlad.h"
+#include "progress/frmvyvoj.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -28,10 +35,24 @@ namespace {
 
 QList<MdbWriter::Table> demoTables()
 {
-    return {
+    return MdbWriter::withEveryLimitTable({
         MdbWriter::passwordTable(passwordRows({u"telocvik"_s})),
         MdbWriter::limitTable(u"LimityPiataci"_s, {{u"60"_s, 1, 0.0, 9.5}, {u"60"_s, 2, 9.6, 10.5}}),
-    };
+    });
+}
+
+// The athletics marks and row signs a sheet shows, the signs as G (good) and B (bad).
+QString atlSigns(const PupilSheet &sheet)
+{
+    QString signs;
+    for (const RowSign sign : sheet.imgAtl)
+        signs += sign == RowSign::Good ? u'G' : u'B';
+    return signs;
+}
+
+QStringList atlMarks(const PupilSheet &sheet)
+{
+    return QStringList(sheet.txtAtlResult.begin(), sheet.txtAtlResult.end());
 }
 
 bool anyWindowVisible()
@@ -44,6 +65,8 @@ bool anyWindowVisible()
 
 } // namespace
 
+Q_DECLARE_METATYPE(Message)
+
 // Start-up, the commands the shell runs, and the orderly end, on real database files.
 class TestMdlMain final : public QObject
 {
@@ -55,6 +78,8 @@ private slots:
     void startupWithoutDatabase_data();
     void startupWithoutDatabase();
     void normalStart();
+    void startupWithMissingTables_data();
+    void startupWithMissingTables();
     void mainWindowWaitsForLogin();
     void endCommands_data();
     void endCommands();
@@ -65,6 +90,8 @@ private slots:
     void leavingLoginEndsProgram();
     void clearKeepsHeaderAndChoices();
     void evaluateUsesTheLimitTable();
+    void openingShowsOnlyThatPupilsResults_data();
+    void openingShowsOnlyThatPupilsResults();
     void aboutShowsVersionAndFolder();
     void programBinary_data();
     void programBinary();
@@ -73,6 +100,10 @@ private:
     // Starts a session on a fresh folder; with login, types the password too.
     bool start(MdlMain *&session, bool login);
     void logIn(MdlMain &session);
+    // Opens the pupil of a sheet file into the main window the way named: "Read" through the
+    // open dialog, "overview" from the class overview, "progress" as the first record of the
+    // pupil's progress.
+    void openPupil(const QString &way, const QString &fileName, const QStringList &header);
 
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MdlMain> m_session;
@@ -182,6 +213,56 @@ void TestMdlMain::normalStart()
     QCOMPARE(login->windowModality(), Qt::ApplicationModal);
     QCOMPARE(QApplication::activeModalWidget(), login);
     QCOMPARE(QApplication::activeWindow(), login);
+}
+
+// A database that lacks some of the program's tables starts with a word that names them,
+// and the program runs; one with none of them is no database of the program.
+void TestMdlMain::startupWithMissingTables_data()
+{
+    QTest::addColumn<QList<MdbWriter::Table>>("tables");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<Message>("message");
+
+    QList<MdbWriter::Table> withoutSeventh = demoTables();
+    withoutSeventh.removeIf([](const MdbWriter::Table &t) { return t.name == u"LimitySiedmaci"_s; });
+    QTest::newRow("a limit table lacking")
+        << withoutSeventh << true
+        << Message{MsgKind::Error, TextNo::TablesMissing, TextNo::TitleWarning,
+                   u"Chýbajúce tabuľky: LimitySiedmaci (7. ročník)."_s};
+    QTest::newRow("the limit tables lacking")
+        << QList<MdbWriter::Table>{MdbWriter::passwordTable(passwordRows({u"telocvik"_s}))} << true
+        << Message{MsgKind::Error, TextNo::TablesMissing, TextNo::TitleWarning,
+                   u"Chýbajúce tabuľky: LimityPiataci (5. ročník), LimitySiestaci (6. ročník), LimitySiedmaci "
+                   "(7. ročník), LimityOsmaci (8. ročník), LimityDeviataci (9. ročník)."_s};
+    MdbWriter::Table pupils = MdbWriter::passwordTable(passwordRows({u"telocvik"_s}));
+    pupils.name = u"Ziaci"_s;
+    QTest::newRow("none of the program's tables")
+        << QList<MdbWriter::Table>{pupils} << false
+        << Message{MsgKind::Error, TextNo::DatabaseProblem, TextNo::TitleError,
+                   LoadText(TextNo::DetailNoProgramTables)
+                       .arg(u"LimityPiataci, LimitySiestaci, LimitySiedmaci, LimityOsmaci, LimityDeviataci, Password"_s)};
+}
+
+void TestMdlMain::startupWithMissingTables()
+{
+    QFETCH(QList<MdbWriter::Table>, tables);
+    QFETCH(bool, starts);
+    QFETCH(Message, message);
+    QVERIFY(m_folder->write(tables));
+    MdlMain session(m_folder->path());
+    QCOMPARE(session.Main(), starts);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().kind, message.kind);
+    QCOMPARE(m_messages.first().text, message.text);
+    QCOMPARE(m_messages.first().title, message.title);
+    QCOMPARE(m_messages.first().detail, message.detail);
+    if (!starts) {
+        QVERIFY(!session.frmMain());
+        return;
+    }
+    // Said over the main window, before the login; then the program runs as usual.
+    QVERIFY(session.frmMain()->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(session.frmLogin()));
 }
 
 void TestMdlMain::mainWindowWaitsForLogin()
@@ -389,14 +470,150 @@ void TestMdlMain::evaluateUsesTheLimitTable()
     QCOMPARE(evaluated.ImgResult, 7);
     QCOMPARE(evaluated.ImgNumber, 12);
 
-    // A performance that is no number: message 196, the program goes on.
+    // A performance that is no number: message 196, the program goes on. The row marked
+    // before it shows its new mark while the message is up.
     sheet = evaluated;
-    sheet.txtAtl[0] = u"5:53"_s;
+    sheet.txtAtl[0] = u"9"_s;
+    sheet.cmbAtl[1] = 0;
+    sheet.txtAtl[1] = u"5:53"_s;
     main->showSheet(sheet);
+    QString markBehindMessage;
+    MessageBoxes::setTestHandler([&](const Message &message) {
+        m_messages << message;
+        markBehindMessage = main->findChild<QLineEdit *>(u"txtAtlResult_0"_s)->text();
+        return MsgAnswer::Ok;
+    });
     QTest::mouseClick(main->findChild<QPushButton *>(u"cmdResult"_s), Qt::LeftButton);
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.first().text, 196);
+    QCOMPARE(markBehindMessage, u"1"_s);
     QVERIFY(main->isVisible());
+}
+
+void TestMdlMain::openPupil(const QString &way, const QString &fileName, const QStringList &header)
+{
+    FrmMain *main = m_session->frmMain();
+    if (way == u"Read") {
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<FrmRead *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *list = dialog->findChild<QListWidget *>(u"File1"_s);
+            const QList<QListWidgetItem *> items = list->findItems(fileName, Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            list->setCurrentItem(items.first());
+            QTest::mouseClick(dialog->findChild<QPushButton *>(u"cmdOpen"_s), Qt::LeftButton);
+        });
+        QTest::mouseClick(main->findChild<QPushButton *>(u"cmdRead"_s), Qt::LeftButton);
+        return;
+    }
+    QTableView *table = nullptr;
+    int row = 0;
+    if (way == u"overview") {
+        main->findChild<QAction *>(u"mnuPrehladTriedy"_s)->trigger();
+        QVERIFY(m_session->frmPrehlad());
+        table = m_session->frmPrehlad()->findChild<QTableView *>(u"grdPrehlad"_s);
+        const QList<Overview::PupilLine> shown = m_session->frmPrehlad()->shownPupils();
+        while (row < shown.size() && shown.at(row).fileName != fileName)
+            ++row;
+        QVERIFY(row < shown.size());
+    } else {
+        for (const auto &[name, text] : {std::pair{u"txtMeno"_s, header.at(0)}, {u"txtPriezvisko"_s, header.at(1)},
+                                         {u"txtRocnik"_s, header.at(2)}})
+            main->findChild<QLineEdit *>(name)->setText(text);
+        main->findChild<QAction *>(u"mnuVyvojZiaka"_s)->trigger();
+        QVERIFY(m_session->frmVyvoj());
+        table = m_session->frmVyvoj()->findChild<QTableView *>(u"grdZaznamy"_s);
+    }
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(row, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+}
+
+void TestMdlMain::openingShowsOnlyThatPupilsResults_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("performances"); // of the second pupil, 60m each
+    QTest::addColumn<QList<int>>("messages");
+    QTest::addColumn<QStringList>("marksBehind196"); // the athletics marks on screen while 196 is up
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QString>("signs");
+    QTest::addColumn<int>("finalMark");
+
+    // The first pupil ran five times with mark 1 and got the final mark 1. The second ran
+    // twice: a 25 that no limit row holds (mark 0, the sign as a new sheet shows it), or a
+    // time typed with a colon (message 196, the rows from there on unmarked).
+    const QStringList fewer{u"10"_s, u"25"_s, QString(), QString(), QString()};
+    const QStringList wrong{u"9"_s, u"5:53"_s, QString(), QString(), QString()};
+    const QStringList marked{u"2"_s, u"0"_s, QString(), QString(), QString()};
+    const QStringList markedToTheError{u"1"_s, QString(), QString(), QString(), QString()};
+    for (const QString &way : {u"Read"_s, u"overview"_s, u"progress"_s}) {
+        QTest::addRow("%s, fewer performances", qPrintable(way))
+            << way << fewer << QList<int>{187} << QStringList() << marked << u"GBBBB"_s << 2;
+        QTest::addRow("%s, fewer performances, message 196", qPrintable(way))
+            << way << wrong << QList<int>{196, 187} << markedToTheError << markedToTheError << u"GBBBB"_s << 2;
+    }
+}
+
+void TestMdlMain::openingShowsOnlyThatPupilsResults()
+{
+    QFETCH(QString, way);
+    QFETCH(QStringList, performances);
+    QFETCH(QList<int>, messages);
+    QFETCH(QStringList, marksBehind196);
+    QFETCH(QStringList, marks);
+    QFETCH(QString, signs);
+    QFETCH(int, finalMark);
+
+    QVERIFY(m_folder->write(MdbWriter::withEveryLimitTable(ClassFolder::tables())));
+    QVERIFY(ClassFolder::save(m_folder->path(), {ClassFolder::record(u"ivan"_s, u"chovanec"_s, u"7"_s, u"9"_s)}));
+    PupilSheet second = ClassFolder::record(u"eva"_s, u"čech"_s, u"7"_s, QString());
+    second.cmbAtl = {0, 0, NoChoice, NoChoice, NoChoice};
+    std::copy(performances.cbegin(), performances.cend(), second.txtAtl.begin());
+    QVERIFY(ClassFolder::save(m_folder->path(), {second}));
+    m_session = std::make_unique<MdlMain>(m_folder->path());
+    QVERIFY(m_session->Main());
+    logIn(*m_session);
+    QVERIFY(m_session->frmLogin()->isHidden());
+    FrmMain *main = m_session->frmMain();
+
+    openPupil(way, u"ivan_chovanec_7.txt"_s, {u"Ivan"_s, u"Chovanec"_s, u"7"_s});
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(atlMarks(main->sheet()), QStringList(5, u"1"_s));
+    QCOMPARE(Evaluation::finalMark(main->sheet()), 1);
+
+    // What the window shows behind each message.
+    m_messages.clear();
+    QList<PupilSheet> behind;
+    MessageBoxes::setTestHandler([&](const Message &message) {
+        m_messages << message;
+        behind << main->sheet();
+        return MsgAnswer::Ok;
+    });
+    openPupil(way, u"eva_čech_7.txt"_s, {u"Eva"_s, u"Čech"_s, u"7"_s});
+    QList<int> shown;
+    for (const Message &message : std::as_const(m_messages))
+        shown << message.text;
+    QCOMPARE(shown, messages);
+
+    const PupilSheet after = main->sheet();
+    QCOMPARE(after.txtPriezvisko, u"ČECH"_s);
+    QCOMPARE(after.txtAtl[1], performances.at(1));
+    QCOMPARE(atlMarks(after), marks);
+    QCOMPARE(atlSigns(after), signs);
+    QCOMPARE(Evaluation::finalMark(after), finalMark);
+    // Everything evaluated is on screen before "Načítané".
+    QVERIFY(behind.constLast() == after);
+    if (!marksBehind196.isEmpty()) {
+        // The values read and the rows marked before the faulty one; nothing decided yet, and
+        // nothing of the first pupil.
+        const PupilSheet at196 = behind.constFirst();
+        QCOMPARE(at196.txtAtl, after.txtAtl);
+        QCOMPARE(atlMarks(at196), marksBehind196);
+        QCOMPARE(atlSigns(at196), u"GBBBB"_s);
+        QCOMPARE(at196.imgAtlResult, AreaSign::Empty);
+        QCOMPARE(at196.imgGymResult, AreaSign::Empty);
+        QCOMPARE(Evaluation::finalMark(at196), 0);
+    }
 }
 
 void TestMdlMain::aboutShowsVersionAndFolder()

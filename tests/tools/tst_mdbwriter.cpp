@@ -1,5 +1,7 @@
 #include <array>
 #include <cmath>
+#include <csignal>
+#include <functional>
 #include <limits>
 
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -17,6 +20,11 @@
 #include "tools/mkdb/mdbwriter.h"
 #include "limitsdb/passworddigest.h"
 #include "limitsdb/settings.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using MdbWriter::Column;
@@ -36,9 +44,12 @@ struct Run
     QByteArray err;
 };
 
-Run run(const QString &program, const QStringList &args)
+// inChild, when given, runs in the new process before the program starts (a limit to set).
+Run run(const QString &program, const QStringList &args, const std::function<void()> &inChild = {})
 {
     QProcess p;
+    if (inChild)
+        p.setChildProcessModifier(inChild);
     if (program.startsWith(u"mdb-"_s)) {
         // The mdbtools commands refuse non-ASCII arguments (table names) under the C locale.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -60,6 +71,15 @@ Run run(const QString &program, const QStringList &args)
 }
 
 QString toolPath() { return QStringLiteral(MORENDA_BIN_DIR "/morenda-mkdb"); }
+
+// A table for the tool to write: Password.csv in dir, with one password.
+QString writePasswordCsv(const QTemporaryDir &dir)
+{
+    QFile csv(dir.filePath(u"Password.csv"_s));
+    if (!csv.open(QIODevice::WriteOnly) || csv.write("HeslaProgram:text(50)\ntelocvik\n") < 0)
+        qWarning("cannot write %s", qPrintable(csv.fileName()));
+    return csv.fileName();
+}
 
 // The header key stream exactly as observed in files Access made; the writer computes its own.
 constexpr std::array<quint8, 128> KeyStream = {
@@ -205,6 +225,8 @@ private slots:
     void csvRefusals();
     void commandLine_data();
     void commandLine();
+    void outputsNeverReplaced_data();
+    void outputsNeverReplaced();
     void demoDatabase();
 
 private:
@@ -710,10 +732,7 @@ void TestMdbWriter::commandLine()
     QFETCH(QString, storedPassword);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    QFile csv(dir.filePath(u"Password.csv"_s));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("HeslaProgram:text(50)\ntelocvik\n");
-    csv.close();
+    const QString csv = writePasswordCsv(dir);
     QFile pwFile(dir.filePath(u"heslo.txt"_s));
     QVERIFY(pwFile.open(QIODevice::WriteOnly));
     pwFile.write(u"Tajné-Heslo7\r\n"_s.toUtf8());
@@ -722,7 +741,7 @@ void TestMdbWriter::commandLine()
     const QString out = dir.filePath(u"out.mdb"_s);
     QStringList args{u"-o"_s, out};
     for (QString o : std::as_const(options))
-        args << o.replace(u"@DIR@"_s, dir.path()).replace(u"@CSV@"_s, csv.fileName());
+        args << o.replace(u"@DIR@"_s, dir.path()).replace(u"@CSV@"_s, csv);
     const Run r = run(toolPath(), args);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(!r.out.contains("Tajn") && !r.err.contains("Tajn"), "the password was printed");
@@ -737,6 +756,89 @@ void TestMdbWriter::commandLine()
     const StoredPassword stored = decodePassword(db.readAll());
     QVERIFY(stored.ok);
     QCOMPARE(stored.password, storedPassword);
+}
+
+void TestMdbWriter::outputsNeverReplaced_data()
+{
+    QTest::addColumn<QString>("option"); // -o or --settings
+    QTest::addColumn<QString>("there");  // what stands at the output's name: fifo, folder, device, file
+    QTest::addColumn<bool>("diskFull");  // no file of the tool may grow past 16 bytes
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QString notAFile = u"it is a folder, FIFO or device, not a regular file"_s;
+    for (const QString &option : {u"-o"_s, u"--settings"_s}) {
+        // The settings are made in a temporary folder first, and that is where a full disk shows.
+        const QString failed = option == u"-o" ? u"the write failed"_s : u"cannot make the settings"_s;
+        QTest::addRow("%s onto a FIFO", qPrintable(option)) << option << u"fifo"_s << false << 1 << notAFile;
+        QTest::addRow("%s onto a folder", qPrintable(option)) << option << u"folder"_s << false << 1 << notAFile;
+        QTest::addRow("%s onto a device", qPrintable(option)) << option << u"device"_s << false << 1 << notAFile;
+        QTest::addRow("%s over a file, the disk full", qPrintable(option))
+            << option << u"file"_s << true << 1 << failed;
+        QTest::addRow("%s over a file", qPrintable(option)) << option << u"file"_s << false << 0 << QString();
+    }
+}
+
+void TestMdbWriter::outputsNeverReplaced()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, there);
+    QFETCH(bool, diskFull);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString csv = writePasswordCsv(dir);
+    const QString target = dir.filePath(u"vystup"_s);
+    const QByteArray native = QFile::encodeName(target);
+    const QByteArray before = "[database]\nuser=admin\n";
+    if (there == u"fifo") {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else if (there == u"folder") {
+        QVERIFY(QDir(dir.path()).mkdir(u"vystup"_s));
+    } else if (there == u"device") {
+        // A null device of its own, so that a fault of the tool replaces nothing of the system's.
+        if (::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("no right to make a device node here");
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    struct stat was {};
+    QCOMPARE(::lstat(native.constData(), &was), 0);
+
+    QStringList args{option, target, u"--password"_s, u"heslo"_s};
+    if (option == u"-o")
+        args << csv;
+    const Run r = run(toolPath(), args, diskFull ? std::function<void()>([] {
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+    }) : std::function<void()>());
+    QCOMPARE(r.exitCode, exitCode);
+    // Nothing beside it either: no temporary file left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{u"Password.csv"_s, u"vystup"_s}));
+    struct stat is {};
+    QCOMPARE(::lstat(native.constData(), &is), 0);
+    if (exitCode == 0) {
+        QVERIFY(S_ISREG(is.st_mode));
+        if (option == u"--settings") {
+            QCOMPARE(is.st_mode & 0777, mode_t(0600));
+            QSettings settings(target, QSettings::IniFormat);
+            QVERIFY(PasswordDigest::matches(settings.value(u"database/password"_s).toString(), u"heslo"_s));
+        }
+        return;
+    }
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    QCOMPARE(is.st_mode & S_IFMT, was.st_mode & S_IFMT);
+    QCOMPARE(is.st_ino, was.st_ino);
+    if (there == u"file") {
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+    }
 }
 
 void TestMdbWriter::demoDatabase()

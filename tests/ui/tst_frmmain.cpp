@@ -450,14 +450,18 @@ void TestFrmMain::accessibleNames_data()
     // Row controls by area, column and row.
     same("txtAtl_0", u"Atletika, výkon 1"_s);
     same("txtAtl_4", u"Atletika, výkon 5"_s);
-    same("cmbAtl_1", u"Atletika, disciplína 2"_s);
     same("txtAtlResult_3", u"Atletika, známka 4"_s);
-    same("cmbGym_0", u"Gymnastika, disciplína 1"_s);
-    same("cmbGymResult_2", u"Gymnastika, známka 3"_s);
-    same("cmbSport_4", u"Športové hry, disciplína 5"_s);
-    same("cmbSportResult_1", u"Športové hry, známka 2"_s);
-    same("cmbTeoria", u"Teória"_s);
-    same("cmbUbory", u"Chýbajúce úbory"_s);
+    // Lists by their chosen entry (their labels: tst_screenreader, over the bus).
+    const auto list = [](const char *control, const QString &prepared, const QString &shown) {
+        QTest::newRow(control) << QString::fromLatin1(control) << prepared << shown;
+    };
+    list("cmbAtl_1", QString(), u"Vrh guľou"_s);
+    list("cmbGym_0", QString(), u"Preskok - skrčka"_s);
+    list("cmbGymResult_2", QString(), u"3"_s);
+    list("cmbSport_4", QString(), u"H - hra"_s);
+    list("cmbSportResult_1", QString(), u"4"_s);
+    list("cmbTeoria", u"5"_s, u"1"_s);
+    list("cmbUbory", u"3 a viac"_s, u"1"_s);
     // Pictures as they show.
     QTest::newRow("imgAtl_0") << u"imgAtl_0"_s << u"zlý"_s << u"zlý"_s;
     QTest::newRow("imgAtl_1") << u"imgAtl_1"_s << u"zlý"_s << u"dobrý"_s;
@@ -482,10 +486,6 @@ void TestFrmMain::accessibleNames()
     window.showSheet(fullSheet());
     // At once: no event has run between the pictures and their names.
     QCOMPARE(accessible(window, control), evaluated);
-
-    // A list's value stays its selected entry.
-    if (auto *list = window.findChild<QComboBox *>(control))
-        QCOMPARE(accessible(window, control, QAccessible::Value), list->currentText());
 }
 
 void TestFrmMain::positionsOutsideAListShowNothing()

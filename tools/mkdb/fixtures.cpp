@@ -1,5 +1,7 @@
 #include "fixtures.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace MdbWriter {
@@ -17,6 +19,16 @@ Table limitTable(const QString &name, QList<QVariantList> rows)
 Table passwordTable(QList<QVariantList> rows)
 {
     return {u"Password"_s, {{u"HeslaProgram"_s, ColumnType::Text, 50}}, std::move(rows)};
+}
+
+QList<Table> withEveryLimitTable(QList<Table> tables)
+{
+    for (const QString &name : {u"LimityPiataci"_s, u"LimitySiestaci"_s, u"LimitySiedmaci"_s, u"LimityOsmaci"_s,
+                                u"LimityDeviataci"_s}) {
+        if (std::none_of(tables.cbegin(), tables.cend(), [&](const Table &t) { return t.name == name; }))
+            tables.append(limitTable(name, {}));
+    }
+    return tables;
 }
 
 } // namespace MdbWriter

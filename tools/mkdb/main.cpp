@@ -2,13 +2,16 @@
 // Writes an Access (Jet 4) database with one table per CSV file, and on request the
 // program's settings file that opens it.
 #include <cstdio>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "limitsdb/passworddigest.h"
+#include "platform/wholefile.h"
 
 #include "mdbwriter.h"
 
@@ -27,7 +30,30 @@ const char usage[] =
     "--settings writes the program's settings file (morenda.ini) for a database with that\n"
     "password: user admin and a salted digest of the password, never the password itself.\n"
     "It needs no tables, so it also serves an existing database.\n"
+    "Each file is written whole or not at all, and only in the place of a regular file.\n"
     "-h, --help prints this help, -v, --version the version.\n";
+
+// The settings file as the program reads it, written by QSettings where nothing else is, so
+// that it takes the place of the target whole or not at all.
+std::optional<QByteArray> settingsBytes(const QString &password)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return std::nullopt;
+    const QString path = dir.filePath(u"morenda.ini"_s);
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue(u"database/user"_s, u"admin"_s);
+        ini.setValue(u"database/password"_s, PasswordDigest::make(password));
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
 
 int refuse(const QString &message)
 {
@@ -103,32 +129,33 @@ int main(int argc, char *argv[])
             return refuse(u"the password file %1 is not valid UTF-8"_s.arg(passwordFile));
     }
 
-    if (!settingsFile.isEmpty()) {
-        QFile::remove(settingsFile);
-        {
-            QSettings ini(settingsFile, QSettings::IniFormat);
-            ini.setValue(u"database/user"_s, u"admin"_s);
-            ini.setValue(u"database/password"_s, PasswordDigest::make(password));
-            ini.sync();
-            if (ini.status() != QSettings::NoError)
-                return refuse(u"cannot write the settings file %1"_s.arg(settingsFile));
+    // Everything is made before anything is written: input that cannot be stored leaves both
+    // files as they were.
+    QByteArray image;
+    if (!out.isEmpty()) {
+        MdbWriter::Database db;
+        db.password = password;
+        for (const QString &csv : std::as_const(csvFiles)) {
+            MdbWriter::Table table;
+            QString error;
+            if (!MdbWriter::readCsvTable(csv, &table, &error))
+                return refuse(error);
+            db.tables.append(std::move(table));
         }
-        QFile::setPermissions(settingsFile, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    if (out.isEmpty())
-        return 0;
-
-    MdbWriter::Database db;
-    db.password = password;
-    for (const QString &csv : std::as_const(csvFiles)) {
-        MdbWriter::Table table;
         QString error;
-        if (!MdbWriter::readCsvTable(csv, &table, &error))
+        image = MdbWriter::databaseImage(db, &error);
+        if (image.isEmpty())
             return refuse(error);
-        db.tables.append(std::move(table));
     }
-    QString error;
-    if (!MdbWriter::writeDatabase(db, out, &error))
-        return refuse(error);
+    if (!settingsFile.isEmpty()) {
+        const std::optional<QByteArray> settings = settingsBytes(password);
+        if (!settings)
+            return refuse(u"cannot make the settings in a temporary folder"_s);
+        // Readable by its owner alone from the moment it is there.
+        if (!WholeFile::write(settingsFile, *settings, QFile::ReadOwner | QFile::WriteOwner))
+            return refuse(MdbWriter::cannotWrite(settingsFile));
+    }
+    if (!out.isEmpty() && !WholeFile::write(out, image))
+        return refuse(MdbWriter::cannotWrite(out));
     return 0;
 }

@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSet>
 #include <QtEndian>
 
@@ -19,17 +18,26 @@
 #include "jet4/row.h"
 #include "jet4/tabledef.h"
 #include "jet4/usagemap.h"
+#include "platform/regularfile.h"
+#include "platform/wholefile.h"
 
 using namespace Qt::StringLiterals;
 
 namespace MdbWriter {
 namespace {
 
-using Jet4::fail;
 using Jet4::PageSize;
 constexpr qint64 MaxFileSize = 0x7FFFFFFF;
 constexpr quint32 FirstObjectId = 0x0F000100; // objects that are no tables: any Id that is no page
 constexpr int MaxCurrency = 922337203; // whole units fit comfortably below 2^63 ten-thousandths
+
+// Says why the database cannot be written, when the caller asks: false, with the reason in *error.
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
 
 // A table as it goes into the file: its definition, and its rows as they stand on the
 // data pages (main) and on the pages that took the data of moved rows.
@@ -795,18 +803,19 @@ bool writeDatabase(const Database &db, const QString &path, QString *error)
     const QByteArray image = databaseImage(db, error);
     if (image.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, u"Cannot write %1: %2"_s.arg(path, file.errorString()));
-    // A failed flush is not told by commit(): a full disk would leave the first part behind.
-    if (file.write(image) != image.size() || !file.flush()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(error, u"Cannot write %1: %2"_s.arg(path, why));
-    }
-    if (!file.commit())
-        return fail(error, u"Cannot write %1: %2"_s.arg(path, file.errorString()));
+    if (!WholeFile::write(path, image))
+        return fail(error, cannotWrite(path));
     return true;
+}
+
+QString cannotWrite(const QString &path)
+{
+    // Only a regular file is ever replaced, and a write that fails leaves it as it was.
+    const FileFault state = RegularFile::state(path);
+    if (state == FileFault::NotRegular)
+        return u"Cannot write %1: it is a folder, FIFO or device, not a regular file"_s.arg(path);
+    return u"Cannot write %1: the write failed (a missing folder, no permission or a full disk); a file "
+           "that was there is left as it was"_s.arg(path);
 }
 
 } // namespace MdbWriter

@@ -74,9 +74,13 @@ struct Database
     double creationDate = 45000.5; // OLE date (days since 1899-12-30); fixed for reproducible files
 };
 
-// Writes the whole file or nothing (write to a temporary file beside it, then rename).
-// False with a clear message in *error on input it cannot store.
+// Writes the whole file or nothing (write to a temporary file beside it, then rename); only a
+// regular file is replaced. False with a clear message in *error on input it cannot store or
+// a file it cannot write.
 bool writeDatabase(const Database &db, const QString &path, QString *error = nullptr);
+
+// The message for a file of path that could not be written whole: why, as far as it shows.
+QString cannotWrite(const QString &path);
 
 // The file image writeDatabase would write; empty with *error set on input it cannot store.
 QByteArray databaseImage(const Database &db, QString *error = nullptr);

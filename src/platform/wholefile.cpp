@@ -1,4 +1,4 @@
-#include "report/output.h"
+#include "platform/wholefile.h"
 
 #include <QSaveFile>
 
@@ -6,23 +6,27 @@
 
 #include "platform/regularfile.h"
 
-namespace ReportOutput {
+namespace WholeFile {
 
-bool write(const QString &target, const QByteArray &bytes)
+bool write(const QString &target, const QByteArray &bytes, std::optional<QFileDevice::Permissions> permissions)
 {
     if (target == StandardOutput) {
         const std::size_t written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
         return written == std::size_t(bytes.size()) && std::fflush(stdout) == 0;
     }
     // The temporary file would take the place of a folder, FIFO or device of that name.
-    const RegularFile::State state = RegularFile::state(target);
-    if (state != RegularFile::State::Regular && state != RegularFile::State::Missing)
+    const FileFault state = RegularFile::state(target);
+    if (state != FileFault::None && state != FileFault::Missing)
         return false;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    if (permissions && !file.setPermissions(*permissions)) {
+        file.cancelWriting();
+        return false;
+    }
     // A write that fits the buffer fails only when it is flushed, and commit() does not tell a
-    // failed flush: a full disk would replace the report with its first part.
+    // failed flush: a full disk would replace the file with its first part.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
@@ -30,4 +34,4 @@ bool write(const QString &target, const QByteArray &bytes)
     return file.commit();
 }
 
-} // namespace ReportOutput
+} // namespace WholeFile
