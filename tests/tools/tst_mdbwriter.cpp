@@ -768,8 +768,7 @@ void TestMdbWriter::outputsNeverReplaced_data()
 
     const QString notAFile = u"it is a folder, FIFO or device, not a regular file"_s;
     for (const QString &option : {u"-o"_s, u"--settings"_s}) {
-        // The settings are made in a temporary folder first, and that is where a full disk shows.
-        const QString failed = option == u"-o" ? u"the write failed"_s : u"cannot make the settings"_s;
+        const QString failed = u"the write failed"_s;
         QTest::addRow("%s onto a FIFO", qPrintable(option)) << option << u"fifo"_s << false << 1 << notAFile;
         QTest::addRow("%s onto a folder", qPrintable(option)) << option << u"folder"_s << false << 1 << notAFile;
         QTest::addRow("%s onto a device", qPrintable(option)) << option << u"device"_s << false << 1 << notAFile;
@@ -791,7 +790,9 @@ void TestMdbWriter::outputsNeverReplaced()
     const QString csv = writePasswordCsv(dir);
     const QString target = dir.filePath(u"vystup"_s);
     const QByteArray native = QFile::encodeName(target);
-    const QByteArray before = "[database]\nuser=admin\n";
+    // The settings of a school: the database's group, then the school's own, which --settings
+    // keeps as it is.
+    const QByteArray before = "[database]\r\nuser=admin\r\n\r\n[school]\r\nname=\"Z\xC5\xA0 Mierov\xC3\xA1\"\r\n";
     if (there == u"fifo") {
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
     } else if (there == u"folder") {
@@ -828,6 +829,11 @@ void TestMdbWriter::outputsNeverReplaced()
             QCOMPARE(is.st_mode & 0777, mode_t(0600));
             QSettings settings(target, QSettings::IniFormat);
             QVERIFY(PasswordDigest::matches(settings.value(u"database/password"_s).toString(), u"heslo"_s));
+            QCOMPARE(settings.value(u"database/user"_s).toString(), u"admin"_s);
+            QCOMPARE(settings.value(u"school/name"_s).toString(), u"ZŠ Mierová"_s);
+            QFile written(target);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QVERIFY(written.readAll().endsWith("\r\n\r\n[school]\r\nname=\"Z\xC5\xA0 Mierov\xC3\xA1\"\r\n"));
         }
         return;
     }

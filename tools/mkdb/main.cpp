@@ -6,11 +6,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSettings>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include "limitsdb/passworddigest.h"
+#include "platform/inifile.h"
+#include "platform/regularfile.h"
 #include "platform/wholefile.h"
 
 #include "mdbwriter.h"
@@ -29,30 +29,27 @@ const char usage[] =
     "The password file holds the password on its first line (UTF-8).\n"
     "--settings writes the program's settings file (morenda.ini) for a database with that\n"
     "password: user admin and a salted digest of the password, never the password itself.\n"
+    "Of a settings file that is there only these two lines change; the rest is kept.\n"
     "It needs no tables, so it also serves an existing database.\n"
     "Each file is written whole or not at all, and only in the place of a regular file.\n"
     "-h, --help prints this help, -v, --version the version.\n";
 
-// The settings file as the program reads it, written by QSettings where nothing else is, so
-// that it takes the place of the target whole or not at all.
-std::optional<QByteArray> settingsBytes(const QString &password)
+// The settings file with the database's user and the password's digest in [database], and
+// every other line of a file that is there already (the school's details, comments) as it was.
+// Nullopt when a file there cannot be read.
+std::optional<QByteArray> settingsBytes(const QString &path, const QString &password)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return std::nullopt;
-    const QString path = dir.filePath(u"morenda.ini"_s);
-    {
-        QSettings ini(path, QSettings::IniFormat);
-        ini.setValue(u"database/user"_s, u"admin"_s);
-        ini.setValue(u"database/password"_s, PasswordDigest::make(password));
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
+    QByteArray bytes;
+    if (RegularFile::state(path) == FileFault::None) {
+        QFile file;
+        if (RegularFile::open(file, QIODevice::ReadOnly, QFile::encodeName(path)) != FileFault::None)
+            return std::nullopt;
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
             return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return IniFile::withValues(bytes, "database",
+                               {{"user", u"admin"_s}, {"password", PasswordDigest::make(password)}});
 }
 
 int refuse(const QString &message)
@@ -148,9 +145,9 @@ int main(int argc, char *argv[])
             return refuse(error);
     }
     if (!settingsFile.isEmpty()) {
-        const std::optional<QByteArray> settings = settingsBytes(password);
+        const std::optional<QByteArray> settings = settingsBytes(settingsFile, password);
         if (!settings)
-            return refuse(u"cannot make the settings in a temporary folder"_s);
+            return refuse(u"cannot read the settings file %1 that is there"_s.arg(settingsFile));
         // Readable by its owner alone from the moment it is there.
         if (!WholeFile::write(settingsFile, *settings, QFile::ReadOwner | QFile::WriteOwner))
             return refuse(MdbWriter::cannotWrite(settingsFile));
