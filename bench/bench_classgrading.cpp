@@ -111,6 +111,17 @@ ClassFolder &folderOf(int pupils)
     return *folder;
 }
 
+// The folder of the benchmark's number of pupils; nullptr (and the benchmark skipped) when its
+// database does not open.
+ClassFolder *connectedFolder(benchmark::State &state)
+{
+    ClassFolder &folder = folderOf(int(state.range(0)));
+    if (folder.connected())
+        return &folder;
+    state.SkipWithError("the demo database does not open");
+    return nullptr;
+}
+
 // Delivers what is posted, paints included.
 void settle()
 {
@@ -129,11 +140,10 @@ std::unique_ptr<FrmHodnotenieTriedy> openWindow(ClassFolder &folder)
 
 void BM_OpenClass(benchmark::State &state)
 {
-    ClassFolder &folder = folderOf(int(state.range(0)));
-    if (!folder.connected()) {
-        state.SkipWithError("the demo database does not open");
+    ClassFolder *connected = connectedFolder(state);
+    if (!connected)
         return;
-    }
+    ClassFolder &folder = *connected;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -148,11 +158,10 @@ void BM_OpenClass(benchmark::State &state)
 // taken back, another typed; each keystroke timed to its row painted.
 void BM_Keystroke(benchmark::State &state)
 {
-    ClassFolder &folder = folderOf(int(state.range(0)));
-    if (!folder.connected()) {
-        state.SkipWithError("the demo database does not open");
+    ClassFolder *connected = connectedFolder(state);
+    if (!connected)
         return;
-    }
+    ClassFolder &folder = *connected;
     auto window = openWindow(folder);
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window.get())) {
@@ -196,11 +205,10 @@ void BM_Keystroke(benchmark::State &state)
 // Save of every pupil, each with a mark changed since the last Save, to its summary message.
 void BM_Save(benchmark::State &state)
 {
-    ClassFolder &folder = folderOf(int(state.range(0)));
-    if (!folder.connected()) {
-        state.SkipWithError("the demo database does not open");
+    ClassFolder *connected = connectedFolder(state);
+    if (!connected)
         return;
-    }
+    ClassFolder &folder = *connected;
     auto window = openWindow(folder);
     auto *model = window->findChild<GradingWindow::GradingModel *>();
     QElapsedTimer clock;
