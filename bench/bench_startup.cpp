@@ -147,7 +147,8 @@ void measure(benchmark::State &state, const std::string &program, Platform platf
     state.counters["KiB"] = double(rss);
 }
 
-const std::string kMorenda = MORENDA_BIN_DIR "/morenda";
+// The program's copy with the switch that ends it once the login has painted.
+const std::string kMorenda = MORENDA_BIN_DIR "/morenda_testswitches";
 const std::string kBare = MORENDA_BIN_DIR "/morenda_bench_barewindow";
 const std::string kLabel = MORENDA_BIN_DIR "/morenda_bench_labelwindow";
 const std::string kWithoutLogic = MORENDA_BIN_DIR "/morenda_bench_windowswithoutlogic";

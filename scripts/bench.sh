@@ -43,7 +43,7 @@ else
 fi
 
 for bench in morenda_bench_sheetfile morenda_bench_evaluate morenda_bench_database morenda_bench_startup morenda_bench_actions \
-    morenda_bench_overview morenda_bench_progress morenda_bench_classimport; do
+    morenda_bench_overview morenda_bench_progress morenda_bench_classgrading morenda_bench_classimport; do
     if [ ! -x "$build/bin/$bench" ]; then
         echo "$bench: not built (a part it measures is missing)" >&2
         continue

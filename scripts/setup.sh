@@ -23,6 +23,8 @@ packages=(
     qt6-wayland desktop-file-utils appstream groff-base
     # lexgrog: whether whatis finds each man page, the Slovak ones too, by its name.
     man-db
+    # CPack's Debian packages: it asks file(1) which files are programs; Debian's own checks.
+    file lintian
 )
 # The writer's tests read its files back with an npm package; Debian's node only if none is there.
 if ! command -v npm >/dev/null 2>&1; then

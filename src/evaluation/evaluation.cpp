@@ -155,7 +155,11 @@ std::optional<double> parsePerformance(const QString &typed)
     return negative ? -value : value;
 }
 
-quint8 EvaluateAthletics(PupilSheet &sheet, quint8 passed, const MarkLookup &lookup, const MessageSink &messages)
+namespace {
+
+// EvaluateAthletics, telling failedRow (when given) which row took the error path.
+quint8 evaluateAthletics(PupilSheet &sheet, quint8 passed, const MarkLookup &lookup, const MessageSink &messages,
+                         int *failedRow)
 {
     const QStringList titles = SheetLists::athletics();
     int goodRows = 0;
@@ -174,6 +178,8 @@ quint8 EvaluateAthletics(PupilSheet &sheet, quint8 passed, const MarkLookup &loo
                 mark = lookup(SheetLists::entry(titles, sheet.cmbAtl[row]), sheet.txtRocnik, *performance);
         }
         if (!mark) {
+            if (failedRow)
+                *failedRow = row;
             showMessage(messages, {MsgKind::Error, TextNo::AthleticsWrong, TextNo::TitleWarning});
             return passed;
         }
@@ -190,6 +196,26 @@ quint8 EvaluateAthletics(PupilSheet &sheet, quint8 passed, const MarkLookup &loo
 
     sheet.imgAtlResult = verdict(goodRows);
     return sheet.imgAtlResult == AreaSign::Passed ? quint8(passed + 1) : passed;
+}
+
+void evaluateSheet(PupilSheet &sheet, const MarkLookup &lookup, const MessageSink &messages, int *failedRow)
+{
+    if (sheet.txtRocnik.isEmpty()) {
+        showMessage(messages, {MsgKind::Information, TextNo::YearMissing, TextNo::TitleMessage});
+        return;
+    }
+    quint8 passed = 0;
+    passed = evaluateAthletics(sheet, passed, lookup, messages, failedRow);
+    passed = EvaluateGymAndGames(sheet, passed);
+    passed = EvaluateTheoryAndKit(sheet, passed);
+    ShowFinalMark(sheet, passed);
+}
+
+} // namespace
+
+quint8 EvaluateAthletics(PupilSheet &sheet, quint8 passed, const MarkLookup &lookup, const MessageSink &messages)
+{
+    return evaluateAthletics(sheet, passed, lookup, messages, nullptr);
 }
 
 quint8 EvaluateGymAndGames(PupilSheet &sheet, quint8 passed)
@@ -247,15 +273,7 @@ void ShowFinalMark(PupilSheet &sheet, quint8 passed)
 
 void EvaluateSheet(PupilSheet &sheet, const MarkLookup &lookup, const MessageSink &messages)
 {
-    if (sheet.txtRocnik.isEmpty()) {
-        showMessage(messages, {MsgKind::Information, TextNo::YearMissing, TextNo::TitleMessage});
-        return;
-    }
-    quint8 passed = 0;
-    passed = EvaluateAthletics(sheet, passed, lookup, messages);
-    passed = EvaluateGymAndGames(sheet, passed);
-    passed = EvaluateTheoryAndKit(sheet, passed);
-    ShowFinalMark(sheet, passed);
+    evaluateSheet(sheet, lookup, messages, nullptr);
 }
 
 RecordEvaluation EvaluateRecord(const PupilSheet &record, const MarkLookup &lookup)
@@ -263,13 +281,13 @@ RecordEvaluation EvaluateRecord(const PupilSheet &record, const MarkLookup &look
     RecordEvaluation result;
     result.sheet = record;
     clearResults(result.sheet);
-    EvaluateSheet(result.sheet, lookup, [&result](const Message &message) {
+    evaluateSheet(result.sheet, lookup, [&result](const Message &message) {
         if (message.text == TextNo::AthleticsWrong)
             result.athleticsError = true;
         else if (message.text == TextNo::YearMissing)
             result.yearMissing = true;
         return MsgAnswer::Ok;
-    });
+    }, &result.athleticsErrorRow);
     return result;
 }
 

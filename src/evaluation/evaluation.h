@@ -47,12 +47,15 @@ void EvaluateSheet(PupilSheet &sheet, const MarkLookup &lookup, const MessageSin
 
 // One stored record evaluated on its own, as the Evaluate command would show it on a fresh
 // sheet, without a message box: where Evaluate would show message 196 athleticsError is set,
-// the athletics verdict stays empty and the rows from the failing one on have no mark; with
-// an empty year (message 171) nothing is evaluated and yearMissing is set.
+// athleticsErrorRow is the row that took the error path, the athletics verdict stays empty
+// and the rows from the failing one on have no mark; with an empty year (message 171)
+// nothing is evaluated and yearMissing is set. A row whose mark reads "0" has a performance
+// that falls into no limit row.
 struct RecordEvaluation
 {
     PupilSheet sheet;
     bool athleticsError = false;
+    int athleticsErrorRow = -1;
     bool yearMissing = false;
 };
 

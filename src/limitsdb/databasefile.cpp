@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <array>
 #include <cerrno>
 #include <unistd.h>
 
@@ -115,18 +116,19 @@ std::optional<QByteArray> DatabaseFile::page(quint32 number) const
 {
     if (number >= m_pageCount)
         return std::nullopt;
-    QByteArray bytes(Jet4::PageSize, Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(m_file.handle(), bytes.data() + done, size_t(bytes.size() - done),
-                                  off_t(qint64(number) * Jet4::PageSize + done));
+    // A buffer of the page's size that the compiler sees, so that the read is a checked one.
+    std::array<char, Jet4::PageSize> buffer;
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::pread(m_file.handle(), buffer.data() + done, buffer.size() - done,
+                                  off_t(qint64(number) * Jet4::PageSize + qint64(done)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return std::nullopt;
-        done += n;
+        done += std::size_t(n);
     }
-    return bytes;
+    return QByteArray(buffer.data(), qsizetype(buffer.size()));
 }
 
 bool DatabaseFile::changed() const

@@ -126,6 +126,8 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     lblHladat->setBuddy(m_txtHladat);
     auto *cmdVyvojZiaka = new QPushButton(LoadText(TextNo::MenuPupilProgress), this);
     cmdVyvojZiaka->setObjectName(QStringLiteral("cmdVyvojZiaka"));
+    auto *cmdHodnotenieTriedy = new QPushButton(LoadText(TextNo::MenuClassGrading), this);
+    cmdHodnotenieTriedy->setObjectName(QStringLiteral("cmdHodnotenieTriedy"));
 
     auto *cmdImportovatTriedy = new QPushButton(LoadText(TextNo::ImportButton), this);
     cmdImportovatTriedy->setObjectName(QStringLiteral("cmdImportovatTriedy"));
@@ -138,13 +140,18 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     tools->addWidget(m_cmbRocnik);
     tools->addStretch();
     tools->addWidget(cmdVyvojZiaka);
-    tools->addWidget(cmdImportovatTriedy);
-    tools->addWidget(cmdKopirovatZnamky);
+    tools->addWidget(cmdHodnotenieTriedy);
     m_export->addButtons(tools);
+    // The class's way in from the school's system and out to its class book, under the table.
+    auto *classBook = new QHBoxLayout;
+    classBook->addWidget(cmdImportovatTriedy);
+    classBook->addWidget(cmdKopirovatZnamky);
+    classBook->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(m_grdPrehlad, 1);
     layout->addWidget(m_lblNecitatelne);
+    layout->addLayout(classBook);
 
     m_model->setHorizontalHeaderLabels(Overview::columnHeaders());
     m_sorted->setSourceModel(m_model);
@@ -178,6 +185,8 @@ FrmPrehlad::FrmPrehlad(QWidget *parent)
     cmdVyvojZiaka->setEnabled(false);
     connect(m_grdPrehlad->selectionModel(), &QItemSelectionModel::currentRowChanged, cmdVyvojZiaka,
             [cmdVyvojZiaka](const QModelIndex &current) { cmdVyvojZiaka->setEnabled(current.isValid()); });
+    connect(cmdHodnotenieTriedy, &QPushButton::clicked, this,
+            [this] { emit classGradingRequested(chosenYear()); });
     connect(cmdImportovatTriedy, &QPushButton::clicked, this, &FrmPrehlad::importRequested);
     connect(cmdKopirovatZnamky, &QPushButton::clicked, this, [this, cmdKopirovatZnamky] {
         const int copied = copyMarks();

@@ -58,6 +58,8 @@ signals:
     void pupilChosen(const SheetFile::Header &header);
     // The button "Vývoj žiaka" on a pupil's line: the same header.
     void pupilProgressRequested(const SheetFile::Header &header);
+    // The button "Hodnotenie triedy": the year chosen, empty for every year.
+    void classGradingRequested(const QString &year);
     // F5, or the folder changed: the class should be read again and shown with showClass.
     void reloadRequested();
     // The button "Importovať triedy…": class lists from the school's system into the folder.

@@ -37,9 +37,7 @@ void ExportButtons::addButtons(QBoxLayout *layout)
             save(TextNo::SaveXlsx, QStringLiteral("XLSX (*.xlsx)"), QStringLiteral("xlsx"), &ExportButtons::exportXlsx);
         });
     }
-    connect(button(TextNo::OverviewSavePdf, "cmdUlozitPdf"), &QPushButton::clicked, this, [this] {
-        save(TextNo::OverviewSavePdf, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), &ExportButtons::exportPdf);
-    });
+    connect(button(TextNo::OverviewSavePdf, "cmdUlozitPdf"), &QPushButton::clicked, this, &ExportButtons::choosePdfFile);
     connect(button(TextNo::OverviewPrint, "cmdTlacit"), &QPushButton::clicked, this, &ExportButtons::choosePrinter);
 }
 
@@ -63,6 +61,11 @@ void ExportButtons::save(int caption, const QString &filter, const QString &suff
                             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())},
                            m_window);
     }
+}
+
+void ExportButtons::choosePdfFile()
+{
+    save(TextNo::OverviewSavePdf, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), &ExportButtons::exportPdf);
 }
 
 bool ExportButtons::exportCsv(const QString &path)

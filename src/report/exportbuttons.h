@@ -54,10 +54,14 @@ public:
     // reported in a message box.
     bool print(QPrinter &printer);
 
+    // What the PDF and print buttons do, for a window that offers them its own way: the save
+    // dialog, then the PDF; the print dialog, then the pages.
+    void choosePdfFile();
+    void choosePrinter();
+
 private:
     void save(int caption, const QString &filter, const QString &suffix, bool (ExportButtons::*write)(const QString &));
     bool write(const QString &path, const QByteArray &bytes);
-    void choosePrinter();
 
     QWidget *m_window;
     Report m_report;

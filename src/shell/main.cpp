@@ -8,10 +8,12 @@
 #include "shell/folderchoice.h"
 #include "shell/mdlmain.h"
 #include "shell/programwindows.h"
-#include "ui/endwhenpainted.h"
 #include "ui/messageboxes.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
+#ifdef MORENDA_TEST_SWITCHES
+#include "ui/endwhenpainted.h"
+#endif
 
 namespace {
 
@@ -86,9 +88,13 @@ bool hasDisplay(int argc, char **argv)
     return false;
 }
 
-// Test-only: MORENDA_TEST_ANSWER=yes|no shows no message box; each message is printed to
-// standard error ("message N title T kind K", then " detail D" when it has one) and
-// answered (questions with the given answer, the others with OK).
+#ifdef MORENDA_TEST_SWITCHES
+// The switches by which tests and benchmarks drive the program from outside. Only the
+// build's own copy of the program (morenda_testswitches) has them, never the installed one.
+
+// MORENDA_TEST_ANSWER=yes|no shows no message box; each message is printed to standard
+// error ("message N title T kind K", then " detail D" when it has one) and answered
+// (questions with the given answer, the others with OK).
 void installTestAnswers()
 {
     const QByteArray answer = qgetenv("MORENDA_TEST_ANSWER");
@@ -102,15 +108,19 @@ void installTestAnswers()
     });
 }
 
-// Benchmark-only: MORENDA_QUIT_WHEN_LOGIN_SHOWN=1 ends the process with status 0 as soon
-// as the login window has painted itself, with no orderly end, so that start-up can be
-// timed from outside.
+// MORENDA_QUIT_WHEN_LOGIN_SHOWN=1 ends the process with status 0 as soon as the login
+// window has painted itself, with no orderly end, so that start-up can be timed from
+// outside.
 void installQuitWhenLoginShown(QApplication &app)
 {
     if (qEnvironmentVariableIsEmpty("MORENDA_QUIT_WHEN_LOGIN_SHOWN"))
         return;
     app.installEventFilter(new EndWhenPainted(QStringLiteral("FrmLogin"), &app));
 }
+#else
+void installTestAnswers() {}
+void installQuitWhenLoginShown(QApplication &) {}
+#endif
 
 } // namespace
 

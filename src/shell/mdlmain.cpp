@@ -57,6 +57,7 @@ bool MdlMain::Main()
     connect(m_frmMain, &FrmMain::endRequested, this, &MdlMain::cmdEnd_Click);
     connect(m_frmMain, &FrmMain::classOverviewRequested, this, &MdlMain::mnuPrehladTriedy_Click);
     connect(m_frmMain, &FrmMain::pupilProgressRequested, this, &MdlMain::mnuVyvojZiaka_Click);
+    connect(m_frmMain, &FrmMain::classGradingRequested, this, [this] { openClassGrading(QString()); });
     connect(m_frmMain, &FrmMain::schoolDetailsRequested, this, &MdlMain::mnuUdajeSkoly_Click);
     connect(m_frmMain, &FrmMain::aboutRequested, this, &MdlMain::mnuOPrograme_Click);
 
@@ -89,6 +90,9 @@ void MdlMain::FrmMain_Load()
 void MdlMain::FrmMain_Unload()
 {
     m_mainClosing = true;
+    // First, while the sheet files can still be saved to: it asks about unsaved rows.
+    if (m_frmHodnotenieTriedy)
+        m_frmHodnotenieTriedy->closeWithProgram();
     if (m_frmLogin)
         m_frmLogin->close();
     if (m_frmRead)
@@ -193,6 +197,7 @@ void MdlMain::mnuPrehladTriedy_Click()
         });
         connect(m_frmPrehlad, &FrmPrehlad::importRequested, this,
                 [this] { importClassLists(m_frmPrehlad, m_programFolder); });
+        connect(m_frmPrehlad, &FrmPrehlad::classGradingRequested, this, &MdlMain::openClassGrading);
         connect(m_frmPrehlad, &FrmPrehlad::reloadRequested, this, &MdlMain::reloadClassOverview);
     }
     // Read anew each time, so that what was saved since shows too.
@@ -236,6 +241,34 @@ void MdlMain::reloadClassOverview()
 {
     if (m_frmPrehlad && m_frmPrehlad->isVisible())
         showClassOverview();
+}
+
+void MdlMain::openClassGrading(const QString &year)
+{
+    if (!m_frmMain || !Edit)
+        return;
+    const bool created = !m_frmHodnotenieTriedy;
+    if (created) {
+        const ClassGrading::Saver saver = [this](const PupilSheet &record) {
+            QString lastFileName;
+            QString &kept = Edit ? Edit->LastFileName : lastFileName;
+            return SheetFile::saveQuietly(record, m_programFolder, kept);
+        };
+        m_frmHodnotenieTriedy = new FrmHodnotenieTriedy(m_programFolder, Edit->markLookup(), saver, m_frmMain);
+        m_frmHodnotenieTriedy->setAttribute(Qt::WA_DeleteOnClose);
+        // An overview in sight shows the new marks at once.
+        connect(m_frmHodnotenieTriedy, &FrmHodnotenieTriedy::saved, this, &MdlMain::reloadClassOverview);
+    }
+    if (!year.isEmpty()) {
+        m_frmHodnotenieTriedy->openYear(year);
+    } else if (created) {
+        const QString headerYear = m_frmMain->sheet().txtRocnik;
+        const bool ofTable = headerYear.size() == 1 && headerYear.at(0) >= u'5' && headerYear.at(0) <= u'9';
+        m_frmHodnotenieTriedy->openYear(ofTable ? headerYear : QString());
+    }
+    m_frmHodnotenieTriedy->show();
+    m_frmHodnotenieTriedy->raise();
+    m_frmHodnotenieTriedy->activateWindow();
 }
 
 void MdlMain::openPupil(const SheetFile::Header &header)

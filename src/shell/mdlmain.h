@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "classgrading/frmhodnotenietriedy.h"
 #include "limitsdb/clsdbaza.h"
 #include "overview/frmprehlad.h"
 #include "progress/frmvyvoj.h"
@@ -46,6 +47,7 @@ public:
     FrmLimity *frmLimity() const { return m_frmLimity; }
     FrmPrehlad *frmPrehlad() const { return m_frmPrehlad; }
     FrmVyvoj *frmVyvoj() const { return m_frmVyvoj; }
+    FrmHodnotenieTriedy *frmHodnotenieTriedy() const { return m_frmHodnotenieTriedy; }
     FrmUdajeSkoly *frmUdajeSkoly() const { return m_frmUdajeSkoly; }
 
 private:
@@ -60,6 +62,9 @@ private:
     void cmdClear_Click();
     void mnuLimity_Click(quint8 year);
     void mnuPrehladTriedy_Click();
+    // The window "Hodnotenie triedy" on every pupil of a year; an empty year keeps the class it
+    // shows, or the main window's year when it first opens.
+    void openClassGrading(const QString &year);
     // The class of the program folder read again into the overview while it is open.
     void reloadClassOverview();
     // Reads the class and shows it in the overview; false when the reading was cancelled.
@@ -88,6 +93,7 @@ private:
     QPointer<FrmLimity> m_frmLimity;
     QPointer<FrmPrehlad> m_frmPrehlad;
     QPointer<FrmVyvoj> m_frmVyvoj;
+    QPointer<FrmHodnotenieTriedy> m_frmHodnotenieTriedy;
     QPointer<FrmUdajeSkoly> m_frmUdajeSkoly;
     // While the class is being read, a request to read it again waits until it is done.
     bool m_readingClass = false;

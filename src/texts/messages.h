@@ -11,10 +11,12 @@ enum class MsgKind {
     Information = 64,
     Error = 16,
     Question = 32 + 4, // Yes and No
+    QuestionWithCancel = 32 + 3, // Yes, No and Cancel
 };
 
 enum class MsgAnswer {
     Ok = 1,
+    Cancel = 2,
     Yes = 6,
     No = 7,
 };

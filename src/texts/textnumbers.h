@@ -156,6 +156,39 @@ inline constexpr int ClassListNoName = 307;
 inline constexpr int ClassListBadYear = 308;
 inline constexpr int ClassListTwoYears = 309;
 
+// The window "Hodnotenie triedy": one class graded in one table.
+inline constexpr int GradingCaption = 310;        // window caption, PDF title
+inline constexpr int MenuClassGrading = 311;
+inline constexpr int GradingClass = 312;          // the label of the choice of class
+inline constexpr int GradingWholeYear = 313;      // %1: the year
+inline constexpr int GradingNewPupil = 314;
+inline constexpr int GradingRemoveRow = 315;
+inline constexpr int GradingSaveAsList = 316;
+inline constexpr int GradingPrintForm = 317;
+inline constexpr int GradingListName = 318;
+inline constexpr int GradingListExists = 319;     // %1: the class
+inline constexpr int GradingListNotWritten = 320; // %1: the class
+inline constexpr int GradingListNameInvalid = 321;
+inline constexpr int GradingListOtherYear = 322;  // %1: the class
+inline constexpr int GradingSaved = 323;          // %1: how many records
+inline constexpr int GradingRefusedRows = 324;
+inline constexpr int GradingUnsavedQuestion = 325;
+inline constexpr int GradingNoLimitRow = 326;
+inline constexpr int GradingMarkOnly = 327;
+inline constexpr int GradingKitOnly = 328;
+inline constexpr int GradingListNoName = 329;
+inline constexpr int GradingRemoveQuestion = 330; // %1: the pupil
+inline constexpr int GradingPasted = 331;         // %1: values pasted, %2: values refused
+inline constexpr int GradingFormCaption = 332;    // the results form's PDF title
+inline constexpr int GradingNumber = 333;
+inline constexpr int GradingListUnreadable = 334;
+inline constexpr int GradingEmpty = 335;
+inline constexpr int GradingChooseHead = 336;
+inline constexpr int GradingRowUnsaved = 337;
+inline constexpr int GradingMoreLines = 338;      // %1: how many more
+inline constexpr int GradingNotInput = 339;
+inline constexpr int GradingTableStem = 340;      // the file names the save dialogs suggest
+inline constexpr int GradingFormStem = 341;
 // Class lists in from the school's systems (the import window, what is taken and what is
 // refused) and marks out (the clipboard, the class as XLSX, morenda-report --class). A text
 // marked "entries" holds several short texts between "|", taken by their place.

@@ -123,6 +123,7 @@ FrmMain::FrmMain(QWidget *parent)
     connect(m_ui->mnuEnd, &QAction::triggered, this, &FrmMain::endRequested);
     connect(m_ui->mnuPrehladTriedy, &QAction::triggered, this, &FrmMain::classOverviewRequested);
     connect(m_ui->mnuVyvojZiaka, &QAction::triggered, this, &FrmMain::pupilProgressRequested);
+    connect(m_ui->mnuHodnotenieTriedy, &QAction::triggered, this, &FrmMain::classGradingRequested);
     // A pupil's progress needs the pupil: the entry is there while the header is filled.
     const auto headerFilled = [this] {
         m_ui->mnuVyvojZiaka->setEnabled(!m_ui->txtMeno->text().isEmpty() && !m_ui->txtPriezvisko->text().isEmpty()
@@ -241,6 +242,7 @@ void FrmMain::InitMainWindow()
     m_ui->mnuPrehlady->setTitle(LoadText(TextNo::MenuReports));
     m_ui->mnuPrehladTriedy->setText(LoadText(TextNo::MenuClassOverview));
     m_ui->mnuVyvojZiaka->setText(LoadText(TextNo::MenuPupilProgress));
+    m_ui->mnuHodnotenieTriedy->setText(LoadText(TextNo::MenuClassGrading));
     m_mnuUdajeSkoly->setText(LoadText(TextNo::MenuSchoolDetails));
     nameControls();
 }

@@ -49,6 +49,7 @@ signals:
     void endRequested();            // cmdEnd, mnuEnd: the shell asks before closing
     void classOverviewRequested();  // mnuPrehladTriedy
     void pupilProgressRequested();  // mnuVyvojZiaka, while the header is filled
+    void classGradingRequested();   // mnuHodnotenieTriedy
     void schoolDetailsRequested();  // mnuUdajeSkoly
     void aboutRequested();          // mnuOPrograme
     void unloading();               // the window is closing, whatever closed it

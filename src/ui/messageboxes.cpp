@@ -23,6 +23,7 @@ QMessageBox::Icon iconOf(MsgKind kind)
     case MsgKind::Error:
         return QMessageBox::Critical;
     case MsgKind::Question:
+    case MsgKind::QuestionWithCancel:
         return QMessageBox::Question;
     case MsgKind::Plain:
         break;
@@ -55,11 +56,17 @@ MsgAnswer show(const Message &message, QWidget *parent, const QString &argument)
     if (!message.detail.isEmpty())
         box.setInformativeText(message.detail);
     WindowPlacement::keepTitleWhole(box);
-    if (message.kind == MsgKind::Question) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    if (message.kind == MsgKind::Question || message.kind == MsgKind::QuestionWithCancel) {
+        // With Cancel, Esc and the close box leave everything as it was; without, they say No.
+        const bool cancel = message.kind == MsgKind::QuestionWithCancel;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No
+                               | (cancel ? QMessageBox::Cancel : QMessageBox::NoButton));
         box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+        box.setEscapeButton(cancel ? QMessageBox::Cancel : QMessageBox::No);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Yes)
+            return MsgAnswer::Yes;
+        return answer == QMessageBox::Cancel && cancel ? MsgAnswer::Cancel : MsgAnswer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();

@@ -9,7 +9,8 @@ class QWidget;
 // The program's one way to show a message box: kind, text number and title number.
 namespace MessageBoxes {
 
-// Shows the message modally and returns the answer: Yes or No for a question, Ok otherwise.
+// Shows the message modally and returns the answer: Yes or No for a question, Yes, No or
+// Cancel for a question with Cancel, Ok otherwise.
 // Title number 0 shows the application title "Morenda".
 MsgAnswer show(const Message &message, QWidget *parent = nullptr);
 // The same for a text with a %1, which argument fills (a file's name).

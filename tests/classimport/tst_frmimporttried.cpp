@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +20,8 @@
 
 #include "../overview/classfolder.h"
 #include "../shell/login.h"
+#include "classgrading/classgrading.h"
+#include "classgrading/frmhodnotenietriedy.h"
 #include "classimport/frmimporttried.h"
 #include "shell/mdlmain.h"
 #include "texts/textnumbers.h"
@@ -41,6 +46,7 @@ private slots:
     void hostileFileIsNamed_data();
     void hostileFileIsNamed();
     void fromTheClassOverview();
+    void fromTheClassWindowToTheClassBook();
 
 private:
     QStringList items(const FrmImportTried &window, const char *list) const;
@@ -266,6 +272,55 @@ void TestFrmImportTried::fromTheClassOverview()
     // Only the lists are new in the program folder: no sheet file for the new pupils.
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
              (QStringList{u"morenda.ini"_s, u"morenda.mdb"_s, u"ľubica_čierna_7.txt"_s}));
+}
+
+void TestFrmImportTried::fromTheClassWindowToTheClassBook()
+{
+    // A spreadsheet's list of two classes opens as two class lists in the class window, one
+    // pupil's marks are typed and saved, and the class's marks go to the clipboard.
+    ProgramFolder folder;
+    QVERIFY(folder.write(ClassFolder::tables()));
+    const QString path = QDir(m_folder->path()).filePath(u"export.xlsx"_s);
+    QVERIFY(writeFile(path, Workbooks::twoClasses()));
+    MdlMain session(folder.path());
+    QVERIFY(session.Main());
+    QVERIFY(logIn(session));
+    session.frmMain()->findChild<QAction *>(u"mnuHodnotenieTriedy"_s)->trigger();
+    FrmHodnotenieTriedy *window = session.frmHodnotenieTriedy();
+    QVERIFY(window && QTest::qWaitForWindowExposed(window));
+
+    whenModal<QFileDialog>(this, [&](QFileDialog *dialog) {
+        dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+        whenModal<FrmImportTried>(this, [](FrmImportTried *importWindow) { importWindow->importLists(); });
+    });
+    m_messages.clear();
+    QTest::mouseClick(window->findChild<QPushButton *>(u"cmdImportovatTriedy"_s), Qt::LeftButton);
+    QCOMPARE(ClassList::names(folder.path()), (QStringList{u"7.A"_s, u"7.B"_s}));
+    const auto *classes = window->findChild<QComboBox *>(u"cmbTrieda"_s);
+    QVERIFY(classes->findText(u"7.A"_s) >= 0 && classes->findText(u"7.B"_s) >= 0);
+    QCOMPARE(window->className(), u"7.A"_s);
+    QCOMPARE(window->table().rowCount(), 2);
+
+    // Čierna gets every mark 1 and saves; Šťastný has none yet.
+    QAbstractItemModel *model = window->findChild<QTableView *>(u"grdTrieda"_s)->model();
+    using ClassGrading::Kind;
+    for (const Kind kind : {Kind::GymMark, Kind::SportMark}) {
+        for (int i = 0; i < RowsPerArea; ++i)
+            QVERIFY(model->setData(model->index(0, ClassGrading::columnOf(kind, i)), u"1"_s));
+    }
+    QVERIFY(model->setData(model->index(0, ClassGrading::columnOf(Kind::Theory)), u"1"_s));
+    QVERIFY(model->setData(model->index(0, ClassGrading::columnOf(Kind::Kit)), u"0"_s));
+    QCOMPARE(window->save().saved, 1);
+    const QString mark = window->table().text(0, ClassGrading::columnOf(Kind::FinalMark));
+    QVERIFY(!mark.isEmpty());
+    QTest::mouseClick(window->findChild<QPushButton *>(u"cmdKopirovatZnamky"_s), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"Čierna Ľubica\t%1\nŠťastný Ďurko\t\n"_s.arg(mark));
+    QCOMPARE(window->findChild<QStatusBar *>()->currentMessage(),
+             u"Známky žiakov (2) sú v schránke: priezvisko a meno, tabulátor, známka."_s);
+    // The saved pupil has the sheet file Save made; the other one none yet.
+    QVERIFY(QFile::exists(QDir(folder.path()).filePath(u"ľubica_čierna_7.txt"_s)));
+    QVERIFY(!QFile::exists(QDir(folder.path()).filePath(u"ďurko_šťastný_7.txt"_s)));
 }
 
 QTEST_MAIN(TestFrmImportTried)

@@ -537,6 +537,7 @@ void TestEvaluation::evaluateRecordOnFreshSheet()
 
     const Evaluation::RecordEvaluation quiet = Evaluation::EvaluateRecord(stale, sprintLimits().lookup());
     QVERIFY(quiet.athleticsError);
+    QCOMPARE(quiet.athleticsErrorRow, 2);
     QVERIFY(!quiet.yearMissing);
     QVERIFY(quiet.sheet == onScreen);
     QCOMPARE(quiet.sheet.txtAtlResult, (Rows<QString>{u"1"_s, u"2"_s, QString(), QString(), QString()}));
@@ -549,6 +550,7 @@ void TestEvaluation::evaluateRecordOnFreshSheet()
     const Evaluation::RecordEvaluation noYear = Evaluation::EvaluateRecord(record, sprintLimits().lookup());
     QVERIFY(noYear.yearMissing);
     QVERIFY(!noYear.athleticsError);
+    QCOMPARE(noYear.athleticsErrorRow, -1);
     QCOMPARE(Evaluation::finalMark(noYear.sheet), 0);
     QCOMPARE(noYear.sheet.imgGymResult, AreaSign::Empty);
 }

@@ -1,10 +1,12 @@
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,10 +47,17 @@ Run run(const QString &program, const QStringList &arguments, const QByteArray &
 const QString appId = QStringLiteral(MORENDA_APP_ID);
 const QStringList programs = QStringLiteral(MORENDA_PROGRAMS).split(u',');
 
+bool fileHolds(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes);
+}
+
 } // namespace
 
 // The Debian package made from this build, taken apart: what it holds, who owns it, what
-// it depends on, and whether the desktop's own validators accept its entry and metainfo.
+// it depends on, whether Debian's and the desktop's own checks accept it, and that its
+// programs have none of the switches the tests drive the program by.
 class TestPackage final : public QObject
 {
     Q_OBJECT
@@ -64,6 +73,10 @@ private slots:
     void icons();
     void manPages_data();
     void manPages();
+    void changelogIsOfThisVersion();
+    void lintian();
+    void noTestSwitches_data();
+    void noTestSwitches();
 
 private:
     // A path of the installed tree, relative to the install prefix.
@@ -123,7 +136,8 @@ void TestPackage::contents()
         QVERIFY2(!teachersData.match(file).hasMatch(), qPrintable(file));
 
     QStringList expected{u"share/applications/%1.desktop"_s.arg(appId), u"share/metainfo/%1.metainfo.xml"_s.arg(appId),
-                         u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(appId)};
+                         u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(appId),
+                         u"share/doc/morenda/copyright"_s, u"share/doc/morenda/changelog.gz"_s};
     for (const QString &program : programs)
         expected << u"bin/"_s + program << u"share/man/man1/%1.1.gz"_s.arg(program)
                  << u"share/man/sk/man1/%1.1.gz"_s.arg(program);
@@ -275,6 +289,101 @@ void TestPackage::manPages()
         QVERIFY2(whatis.exitCode == 0 && whatis.out.contains(u"\""_s + program + u" - "_s),
                  qPrintable(program + u": "_s + whatis.out + whatis.errors));
     }
+}
+
+void TestPackage::changelogIsOfThisVersion()
+{
+    // NEWS is the package's changelog: a new version without its news shows here.
+    const Run unpacked = run(u"gzip"_s, {u"-dc"_s, installed(u"share/doc/morenda/changelog.gz"_s)});
+    QCOMPARE(unpacked.exitCode, 0);
+    const Run version =
+        run(u"dpkg-parsechangelog"_s, {u"-l"_s, u"-"_s, u"--show-field"_s, u"Version"_s}, unpacked.out.toUtf8());
+    QVERIFY2(version.exitCode == 0, qPrintable(version.errors));
+    QCOMPARE(version.out.trimmed(), QStringLiteral(MORENDA_VERSION));
+}
+
+void TestPackage::lintian()
+{
+    const QString lintian = QStandardPaths::findExecutable(u"lintian"_s);
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed");
+    // lintian judges a package for the distribution's folders under /usr. A build for
+    // another prefix (by default /usr/local) is packed once more for /usr to be judged:
+    // the same files, only their places differ.
+    QString deb = m_deb;
+    if (QStringLiteral(MORENDA_INSTALL_PREFIX) != u"/usr"_s) {
+        const QString folder = m_work.filePath(u"usr"_s);
+        const Run cpack = run(QStringLiteral(CPACK_COMMAND),
+                              {u"--config"_s, QStringLiteral(MORENDA_BUILD_DIR "/CPackConfig.cmake"), u"-D"_s,
+                               u"CPACK_PACKAGING_INSTALL_PREFIX=/usr"_s, u"-B"_s, folder});
+        QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.out + cpack.errors));
+        deb = folder + u'/' + QFileInfo(m_deb).fileName();
+    }
+    const Run check = run(lintian, {u"--fail-on"_s, u"none"_s, deb});
+    QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.errors));
+    static const QRegularExpression fault(u"^[EW]: "_s, QRegularExpression::MultilineOption);
+    QVERIFY2(!fault.match(check.out).hasMatch(), qPrintable(check.out));
+}
+
+void TestPackage::noTestSwitches_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("withDatabase"); // without one, the program's first act is a message box
+    QTest::addColumn<int>("exitCode");      // of the build's copy, which obeys the switch
+    QTest::newRow("message boxes answered") << u"MORENDA_TEST_ANSWER"_s << u"yes"_s << false << 1;
+    QTest::newRow("end once the login has painted") << u"MORENDA_QUIT_WHEN_LOGIN_SHOWN"_s << u"1"_s << true << 0;
+}
+
+void TestPackage::noTestSwitches()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    QFETCH(bool, withDatabase);
+    QFETCH(int, exitCode);
+    const QString driven = QStringLiteral(MORENDA_BIN_DIR "/morenda_testswitches");
+
+    // The switch's name is the one the build's copy of the program knows, and no packaged
+    // program holds it.
+    QVERIFY2(fileHolds(driven, variable.toLatin1()), qPrintable(variable));
+    for (const QString &program : programs)
+        QVERIFY2(!fileHolds(installed(u"bin/"_s + program), variable.toLatin1()), qPrintable(program));
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (withDatabase) {
+        for (const QString &name : {u"morenda.mdb"_s, u"morenda.ini"_s})
+            QVERIFY(QFile::copy(QStringLiteral(MORENDA_BIN_DIR "/") + name, folder.filePath(name)));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"HOME"_s, folder.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, folder.filePath(u"config"_s));
+    env.insert(variable, value);
+    const QStringList arguments{u"--folder"_s, folder.path()};
+
+    // The build's copy obeys the switch and ends by itself...
+    QProcess obeying;
+    obeying.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    obeying.start(driven, arguments);
+    QVERIFY2(obeying.waitForFinished(20000), "the build's copy of the program did not end");
+    const qint64 reaction = clock.elapsed();
+    QCOMPARE(obeying.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(obeying.exitCode(), exitCode);
+
+    // ...the packaged program does not: well after that it still shows its window.
+    QProcess packaged;
+    packaged.setProcessEnvironment(env);
+    packaged.start(installed(u"bin/morenda"_s), arguments);
+    QVERIFY(packaged.waitForStarted());
+    const bool ended = packaged.waitForFinished(int(3 * reaction + 2000));
+    const QByteArray errors = packaged.readAllStandardError();
+    packaged.kill();
+    packaged.waitForFinished();
+    QVERIFY2(!ended, errors.constData());
+    QVERIFY2(!errors.contains("message "), errors.constData());
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -706,7 +706,7 @@ void TestMdlMain::programBinary()
     }
     QProcess program;
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(MORENDA_BIN_DIR "/morenda"), arguments);
+    program.start(QStringLiteral(MORENDA_BIN_DIR "/morenda_testswitches"), arguments);
     QVERIFY(program.waitForStarted());
     QElapsedTimer clock;
     clock.start();

@@ -113,27 +113,33 @@ void TestToolkit::messageBox_data()
     QTest::addColumn<int>("title");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("icon");
-    QTest::addColumn<bool>("clickYes");
+    QTest::addColumn<int>("press"); // the button clicked
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("detail"); // shown below the text
     QTest::newRow("error with its title")
-        << int(MsgKind::Error) << 183 << u"Chyba !!!"_s << int(QMessageBox::Critical) << false << int(MsgAnswer::Ok)
+        << int(MsgKind::Error) << 183 << u"Chyba !!!"_s << int(QMessageBox::Critical) << int(QMessageBox::Ok) << int(MsgAnswer::Ok)
         << QString();
     QTest::newRow("error with a detail")
-        << int(MsgKind::Error) << 183 << u"Chyba !!!"_s << int(QMessageBox::Critical) << false << int(MsgAnswer::Ok)
+        << int(MsgKind::Error) << 183 << u"Chyba !!!"_s << int(QMessageBox::Critical) << int(QMessageBox::Ok) << int(MsgAnswer::Ok)
         << u"Tabuľka LimityPiataci v databáze morenda.mdb je poškodená."_s;
     QTest::newRow("plain without title shows Morenda")
-        << int(MsgKind::Plain) << 0 << u"Morenda"_s << int(QMessageBox::NoIcon) << false << int(MsgAnswer::Ok)
+        << int(MsgKind::Plain) << 0 << u"Morenda"_s << int(QMessageBox::NoIcon) << int(QMessageBox::Ok) << int(MsgAnswer::Ok)
         << QString();
     QTest::newRow("information")
-        << int(MsgKind::Information) << 172 << u"Správa"_s << int(QMessageBox::Information) << false
-        << int(MsgAnswer::Ok) << QString();
+        << int(MsgKind::Information) << 172 << u"Správa"_s << int(QMessageBox::Information)
+        << int(QMessageBox::Ok) << int(MsgAnswer::Ok) << QString();
     QTest::newRow("question answered Yes")
-        << int(MsgKind::Question) << 0 << u"Morenda"_s << int(QMessageBox::Question) << true << int(MsgAnswer::Yes)
-        << QString();
+        << int(MsgKind::Question) << 0 << u"Morenda"_s << int(QMessageBox::Question) << int(QMessageBox::Yes)
+        << int(MsgAnswer::Yes) << QString();
     QTest::newRow("question answered No")
-        << int(MsgKind::Question) << 0 << u"Morenda"_s << int(QMessageBox::Question) << false << int(MsgAnswer::No)
-        << QString();
+        << int(MsgKind::Question) << 0 << u"Morenda"_s << int(QMessageBox::Question) << int(QMessageBox::No)
+        << int(MsgAnswer::No) << QString();
+    for (const auto &[button, answer, tag] : {std::tuple{QMessageBox::Yes, MsgAnswer::Yes, "Yes"},
+                                              std::tuple{QMessageBox::No, MsgAnswer::No, "No"},
+                                              std::tuple{QMessageBox::Cancel, MsgAnswer::Cancel, "Cancel"}})
+        QTest::addRow("question with Cancel answered %s", tag)
+            << int(MsgKind::QuestionWithCancel) << 0 << u"Morenda"_s << int(QMessageBox::Question) << int(button)
+            << int(answer) << QString();
 }
 
 // The real box, answered by a click from outside its modal loop.
@@ -143,7 +149,7 @@ void TestToolkit::messageBox()
     QFETCH(int, title);
     QFETCH(QString, caption);
     QFETCH(int, icon);
-    QFETCH(bool, clickYes);
+    QFETCH(int, press);
     QFETCH(int, answer);
     QFETCH(QString, detail);
 
@@ -159,11 +165,9 @@ void TestToolkit::messageBox()
         seenIcon = box->icon();
         for (QAbstractButton *button : box->buttons())
             seenButtons << box->standardButton(button);
-        QAbstractButton *press = box->button(QMessageBox::Ok);
-        if (!press)
-            press = box->button(clickYes ? QMessageBox::Yes : QMessageBox::No);
-        QVERIFY(press);
-        press->click();
+        QAbstractButton *button = box->button(QMessageBox::StandardButton(press));
+        QVERIFY(button);
+        button->click();
     });
     const MsgAnswer result = MessageBoxes::show({MsgKind(kind), 189, title, detail});
     QCOMPARE(int(result), answer);
@@ -173,6 +177,8 @@ void TestToolkit::messageBox()
     QCOMPARE(seenIcon, icon);
     if (MsgKind(kind) == MsgKind::Question)
         QCOMPARE(seenButtons.size(), 2);
+    else if (MsgKind(kind) == MsgKind::QuestionWithCancel)
+        QCOMPARE(seenButtons.size(), 3);
     else
         QCOMPARE(seenButtons, QList<QMessageBox::StandardButton>({QMessageBox::Ok}));
 }
@@ -191,18 +197,18 @@ void TestToolkit::testHandlerSeesEveryMessage()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-// The texts of the question box's Yes and No buttons, without their access keys.
+// The texts of the question box's Yes, No and Cancel buttons, without their access keys.
 static QStringList questionButtonTexts()
 {
     QStringList texts;
     QTimer::singleShot(0, [&texts] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
-        for (QMessageBox::StandardButton which : {QMessageBox::Yes, QMessageBox::No})
+        for (QMessageBox::StandardButton which : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
             texts << box->button(which)->text().remove(u'&');
-        box->button(QMessageBox::No)->click();
+        box->button(QMessageBox::Cancel)->click();
     });
-    MessageBoxes::show({MsgKind::Question, 189, 0});
+    MessageBoxes::show({MsgKind::QuestionWithCancel, 189, 0});
     return texts;
 }
 
@@ -211,12 +217,12 @@ void TestToolkit::standardButtonsInSlovak()
     // Without the toolkit's translations the program still asks, in English buttons.
     QTemporaryDir empty;
     QVERIFY(!ToolkitTexts::installSlovak(empty.path()));
-    QCOMPARE(questionButtonTexts(), QStringList({u"Yes"_s, u"No"_s}));
+    QCOMPARE(questionButtonTexts(), QStringList({u"Yes"_s, u"No"_s, u"Cancel"_s}));
 
     // The project's scripts install them; the buttons then read as on the teacher's Windows,
     // under every locale.
     QVERIFY2(ToolkitTexts::installSlovak(), qPrintable(ToolkitTexts::defaultFolder()));
-    QCOMPARE(questionButtonTexts(), QStringList({u"Áno"_s, u"Nie"_s}));
+    QCOMPARE(questionButtonTexts(), QStringList({u"Áno"_s, u"Nie"_s, u"Zrušiť"_s}));
 }
 
 void TestToolkit::pictureSizes_data()
