@@ -29,11 +29,6 @@ constexpr int PreviewRows = 20;
 // The rows offered as the header.
 constexpr int HeaderChoices = 10;
 
-QString entry(int text, int index)
-{
-    return LoadText(text).split(u'|').value(index);
-}
-
 enum Label { FileLabel, FormatLabel, EncodingLabel, SeparatorLabel, SheetLabel, HeaderLabel, PreviewLabel };
 enum RoleLabel { MenoLabel, PriezviskoLabel, BothLabel, OrderLabel, TriedaLabel, RocnikLabel };
 
@@ -109,23 +104,23 @@ FrmImportTried::FrmImportTried(const QString &programFolder, QWidget *parent)
         m_cmbKodovanie->addItem(ImportTable::encodingName(e), int(e));
     for (const char16_t s : {u';', u',', u'\t', u'|'})
         m_cmbOddelovac->addItem(ImportTable::separatorName(s), int(s));
-    m_cmbPoradie->addItem(entry(TextNo::ImportOrders, 0), true);
-    m_cmbPoradie->addItem(entry(TextNo::ImportOrders, 1), false);
+    m_cmbPoradie->addItem(LoadText(TextNo::ImportOrders + 0), true);
+    m_cmbPoradie->addItem(LoadText(TextNo::ImportOrders + 1), false);
 
     auto *file = new QHBoxLayout;
-    file->addWidget(labelFor(cmdVybratSubor, entry(TextNo::ImportLabels, FileLabel)));
+    file->addWidget(labelFor(cmdVybratSubor, LoadText(TextNo::ImportLabels + FileLabel)));
     file->addWidget(m_lblSubor, 1);
     file->addWidget(cmdVybratSubor);
 
     auto *read = new QHBoxLayout;
-    auto *lblFormatCaption = new QLabel(entry(TextNo::ImportLabels, FormatLabel), this);
+    auto *lblFormatCaption = new QLabel(LoadText(TextNo::ImportLabels + FormatLabel), this);
     lblFormatCaption->setBuddy(m_lblFormat);
     read->addWidget(lblFormatCaption);
     read->addWidget(m_lblFormat);
     read->addSpacing(12);
     for (const auto &[box, label] : {std::pair{m_cmbKodovanie, EncodingLabel}, std::pair{m_cmbOddelovac, SeparatorLabel},
                                      std::pair{m_cmbHarok, SheetLabel}, std::pair{m_cmbHlavicka, HeaderLabel}}) {
-        read->addWidget(labelFor(box, entry(TextNo::ImportLabels, label)));
+        read->addWidget(labelFor(box, LoadText(TextNo::ImportLabels + label)));
         read->addWidget(box);
     }
     read->addStretch();
@@ -137,7 +132,7 @@ FrmImportTried::FrmImportTried(const QString &programFolder, QWidget *parent)
          {std::pair{m_cmbPriezvisko, PriezviskoLabel}, std::pair{m_cmbMeno, MenoLabel},
           std::pair{m_cmbTrieda, TriedaLabel}, std::pair{m_cmbMenoAPriezvisko, BothLabel},
           std::pair{m_cmbPoradie, OrderLabel}, std::pair{m_cmbRocnik, RocnikLabel}}) {
-        roles->addWidget(labelFor(box, entry(TextNo::ImportRoles, label)), place / 3, place % 3 * 2);
+        roles->addWidget(labelFor(box, LoadText(TextNo::ImportRoles + label)), place / 3, place % 3 * 2);
         roles->addWidget(box, place / 3, place % 3 * 2 + 1);
         ++place;
     }
@@ -166,7 +161,7 @@ FrmImportTried::FrmImportTried(const QString &programFolder, QWidget *parent)
     layout->addLayout(file);
     layout->addLayout(read);
     layout->addLayout(roles);
-    layout->addWidget(labelFor(m_grdNahlad, entry(TextNo::ImportLabels, PreviewLabel)));
+    layout->addWidget(labelFor(m_grdNahlad, LoadText(TextNo::ImportLabels + PreviewLabel)));
     layout->addWidget(m_grdNahlad, 3);
     layout->addLayout(lists, 2);
     layout->addLayout(buttons);
@@ -293,22 +288,22 @@ void FrmImportTried::fillColumnChoices()
     for (const auto &[box, chosen] : boxes) {
         const QSignalBlocker blocker(box);
         box->clear();
-        box->addItem(entry(TextNo::ImportColumnChoices, 0), -1);
+        box->addItem(LoadText(TextNo::ImportColumnChoices + 0), -1);
         for (int c = 0; c < columns; ++c) {
             const QString header = ClassImport::columnHeader(*m_table, m_mapping, c);
             const QString letter = ImportTable::columnLetter(c);
-            box->addItem(header.isEmpty() ? entry(TextNo::ImportColumnChoices, 2).arg(letter)
-                                          : entry(TextNo::ImportColumnChoices, 1).arg(letter, header),
+            box->addItem(header.isEmpty() ? LoadText(TextNo::ImportColumnChoices + 2).arg(letter)
+                                          : LoadText(TextNo::ImportColumnChoices + 1).arg(letter, header),
                          c);
         }
         setCurrentData(box, chosen);
     }
     const QSignalBlocker blocker(m_cmbHlavicka);
     m_cmbHlavicka->clear();
-    m_cmbHlavicka->addItem(entry(TextNo::ImportHeaderChoices, 0), -1);
+    m_cmbHlavicka->addItem(LoadText(TextNo::ImportHeaderChoices + 0), -1);
     const int rows = m_table ? std::min<int>(int(m_table->rows.size()), HeaderChoices) : 0;
     for (int r = 0; r < rows; ++r)
-        m_cmbHlavicka->addItem(entry(TextNo::ImportHeaderChoices, 1).arg(m_table->rows.at(r).number), r);
+        m_cmbHlavicka->addItem(LoadText(TextNo::ImportHeaderChoices + 1).arg(m_table->rows.at(r).number), r);
     setCurrentData(m_cmbHlavicka, m_mapping.headerRow);
     const QSignalBlocker orderBlocker(m_cmbPoradie);
     setCurrentData(m_cmbPoradie, m_mapping.surnameFirst);
@@ -350,7 +345,7 @@ void FrmImportTried::showOutcome()
         m_lstPrevezme->addItem(LoadText(TextNo::ImportClassLine)
                                    .arg(taken.name, QString::number(taken.pupils.size()),
                                         QString::number(taken.withSheetFile()),
-                                        entry(TextNo::ImportListStates, taken.replaces ? 1 : 0)));
+                                        LoadText(TextNo::ImportListStates + (taken.replaces ? 1 : 0))));
     }
     m_lstNeprevezme->clear();
     for (const ClassImport::RefusedRow &refused : std::as_const(m_outcome.refused))

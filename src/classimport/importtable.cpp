@@ -311,11 +311,6 @@ Read readMarkupOrText(const QByteArray &bytes, const Choice &choice)
     return read;
 }
 
-QString entry(int text, int index)
-{
-    return LoadText(text).split(u'|').value(index);
-}
-
 } // namespace
 
 Read fromBytes(const QByteArray &bytes, const Choice &choice)
@@ -353,12 +348,12 @@ Read fromFile(const QString &path, const Choice &choice)
 
 QString formatName(Format format)
 {
-    return entry(TextNo::ImportFormats, int(format));
+    return LoadText(TextNo::ImportFormats + int(format));
 }
 
 QString encodingName(Encoding encoding)
 {
-    return entry(TextNo::ImportEncodings, int(encoding));
+    return LoadText(TextNo::ImportEncodings + int(encoding));
 }
 
 QString separatorName(char16_t separator)
@@ -368,13 +363,13 @@ QString separatorName(char16_t separator)
     static constexpr std::array<int, 4> nameOf{0, 2, 1, 3};
     if (i >= qsizetype(Separators.size()))
         return QString();
-    const QString name = entry(TextNo::ImportSeparators, nameOf[std::size_t(i)]);
+    const QString name = LoadText(TextNo::ImportSeparators + nameOf[std::size_t(i)]);
     return separator == u'\t' ? name : name + u" ("_s + QChar(separator) + u')';
 }
 
 QString quoteName(char16_t quote)
 {
-    return entry(TextNo::ImportQuotes, quote == u'"' ? 0 : quote == u'\'' ? 1 : 2);
+    return LoadText(TextNo::ImportQuotes + (quote == u'"' ? 0 : quote == u'\'' ? 1 : 2));
 }
 
 QString columnLetter(int column)
