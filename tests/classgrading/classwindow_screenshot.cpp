@@ -37,7 +37,7 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QTemporaryDir> screen = Screenshot::useDesktopScreen();
     QApplication app(argc, argv);
     if (argc != 2) {
         qWarning("usage: classwindow_screenshot OUTPUT.png");

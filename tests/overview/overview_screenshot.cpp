@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QTemporaryDir> screen = Screenshot::useDesktopScreen();
     QApplication app(argc, argv);
     if (argc != 2) {
         qWarning("usage: overview_screenshot OUTPUT.png");

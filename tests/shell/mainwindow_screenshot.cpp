@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QTemporaryDir> screen = Screenshot::useDesktopScreen();
     QApplication app(argc, argv);
     if (argc != 2) {
         qWarning("usage: mainwindow_screenshot OUTPUT.png");

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include "shell/mdlmain.h"
 #include "ui/programstyle.h"
@@ -12,6 +15,21 @@
 // database, and the real program started on a folder in its own look, with the demo password
 // typed.
 namespace Screenshot {
+
+// The offscreen platform with one screen of a desktop's size: its own is 800 x 600, where the
+// windows open made smaller to fit. Call before the application is made; the folder returned
+// holds the screen's description and lives as long as the application.
+inline std::unique_ptr<QTemporaryDir> useDesktopScreen()
+{
+    auto config = std::make_unique<QTemporaryDir>();
+    QFile screens(config->filePath(QStringLiteral("screens.json")));
+    if (screens.open(QIODevice::WriteOnly))
+        screens.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                      R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+    return config;
+}
 
 // The demo database and its settings from the build's bin folder, copied into folder.
 inline void copyDemoDatabase(const QString &folder)
