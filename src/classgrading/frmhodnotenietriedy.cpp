@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -232,6 +233,9 @@ void FrmHodnotenieTriedy::showTable(const ClassGrading::Table &table, const QStr
         sizeColumn(c);
     // Ready for the first performance of the first pupil, or for the name of a first one.
     const int start = table.rowCount() > 0 ? ClassGrading::columnOf(Kind::Performance) : 0;
+    // A class opened from the start of its table, wherever the one before was scrolled to.
+    m_grdTrieda->scrollToTop();
+    m_grdTrieda->horizontalScrollBar()->setValue(0);
     m_grdTrieda->setCurrentIndex(m_model->index(0, start));
     m_grdTrieda->setFocus();
 }
