@@ -16,12 +16,10 @@ namespace ClassGrading {
 
 namespace {
 
-// Text numbers of the areas' captions, in the order of the verdicts.
-constexpr std::array<int, 5> AreaCaptions = {158, 161, 162, 164, 165};
-
+// An area's name as the reports head its verdict, in the order of the verdicts.
 QString areaName(int area)
 {
-    return withoutColon(LoadText(AreaCaptions.at(std::size_t(area))));
+    return ReportText::areaHeaders().at(area);
 }
 
 // The position of a mark typed as "1" to "5"; NoChoice for nothing, nullopt for anything else.
