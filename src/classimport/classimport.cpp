@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/regularfile.h"
+#include "report/pupilnames.h"
 #include "sheetfile/sheetcommands.h"
 #include "sheetfile/sheetfile.h"
 #include "sheetfile/sheetfolder.h"
@@ -25,13 +26,10 @@ enum class Role { None, Meno, Priezvisko, MenoPriezvisko, PriezviskoMeno, Trieda
 // A header as it is compared: lower case, without accents, words of letters and digits.
 QString plain(const QString &text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D).toLower();
-    QString out;
-    out.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
-        out += c.isLetterOrNumber() ? c : u' ';
+    QString out = ReportText::withoutAccents(text).toLower();
+    for (QChar &c : out) {
+        if (!c.isLetterOrNumber())
+            c = u' ';
     }
     return out.simplified();
 }
