@@ -1,5 +1,6 @@
 #include "platform/wholefile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -14,9 +15,12 @@ bool write(const QString &target, const QByteArray &bytes, std::optional<QFileDe
         const std::size_t written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
         return written == std::size_t(bytes.size()) && std::fflush(stdout) == 0;
     }
-    // The temporary file would take the place of a folder, FIFO or device of that name.
+    // The temporary file would take the place of a folder, FIFO or device of that name, and
+    // through a link that leads nowhere the file would appear wherever the link points.
     const FileFault state = RegularFile::state(target);
     if (state != FileFault::None && state != FileFault::Missing)
+        return false;
+    if (state == FileFault::Missing && RegularFile::isDanglingLink(QFile::encodeName(target)))
         return false;
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))

@@ -15,8 +15,9 @@ namespace WholeFile {
 inline const QString StandardOutput = QStringLiteral("-");
 
 // False when the bytes could not be written whole; the file is then as it was before. A
-// target that is a folder, FIFO or device is refused, never replaced. With permissions, the
-// file has them from the moment it takes the target's place.
+// target that is a folder, FIFO or device is refused, never replaced, and so is a symbolic
+// link that leads nowhere. With permissions, the file has them from the moment it takes the
+// target's place.
 bool write(const QString &target, const QByteArray &bytes,
            std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 

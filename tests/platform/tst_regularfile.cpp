@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/regularfile.h"
+#include "platform/wholefile.h"
 
 using namespace Qt::StringLiterals;
 using State = FileFault;
@@ -27,6 +28,8 @@ private slots:
     void appendLooksAgainUnderTheLock();
     void listing();
     void linkLoops();
+    void wholeFileByKind_data();
+    void wholeFileByKind();
 
 private:
     QTemporaryDir m_dir;
@@ -202,6 +205,59 @@ void TestRegularFile::linkLoops()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              (QStringList{u"a.txt"_s, u"b.txt"_s, u"self.txt"_s}));
     QCOMPARE(QFile::symLinkTarget(dir.filePath(u"self.txt"_s)), dir.filePath(u"self.txt"_s));
+}
+
+void TestRegularFile::wholeFileByKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("holder"); // the file that holds the bytes afterwards; empty: none
+    QTest::newRow("regular file") << u"file.txt"_s << true << u"file.txt"_s;
+    QTest::newRow("link to a file") << u"to-file.txt"_s << true << u"file.txt"_s;
+    QTest::newRow("missing") << u"missing.txt"_s << true << u"missing.txt"_s;
+    // The file would appear wherever the link points, outside the folder it stands in.
+    QTest::newRow("link that leads nowhere") << u"dangling.txt"_s << false << QString();
+    QTest::newRow("folder") << u"folder.txt"_s << false << QString();
+    QTest::newRow("fifo") << u"fifo.txt"_s << false << QString();
+    QTest::newRow("link loop") << u"self.txt"_s << false << QString();
+}
+
+// A file written whole replaces only a regular file, or makes a missing one, and keeps the
+// link that leads to it.
+void TestRegularFile::wholeFileByKind()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, written);
+    QFETCH(QString, holder);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"file.txt"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    QVERIFY(QDir(dir.path()).mkdir(u"folder.txt"_s));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"fifo.txt"_s)).constData(), 0600), 0);
+    QVERIFY(QFile::link(dir.filePath(u"file.txt"_s), dir.filePath(u"to-file.txt"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"gone.txt"_s), dir.filePath(u"dangling.txt"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"self.txt"_s), dir.filePath(u"self.txt"_s)));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+    QCOMPARE(WholeFile::write(dir.filePath(name), "new"), written);
+    QStringList after = before;
+    if (!before.contains(holder) && !holder.isEmpty()) {
+        after.append(holder);
+        after.sort();
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), after);
+    QFile original(dir.filePath(u"file.txt"_s));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), holder == u"file.txt" ? QByteArray("new") : QByteArray("abc"));
+    if (!holder.isEmpty()) {
+        QFile held(dir.filePath(holder));
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(held.readAll(), QByteArray("new"));
+    }
+    QCOMPARE(QFile::symLinkTarget(dir.filePath(u"to-file.txt"_s)), dir.filePath(u"file.txt"_s));
+    QCOMPARE(QFile::symLinkTarget(dir.filePath(u"dangling.txt"_s)), dir.filePath(u"gone.txt"_s));
 }
 
 QTEST_APPLESS_MAIN(TestRegularFile)
