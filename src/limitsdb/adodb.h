@@ -83,6 +83,10 @@ struct TableCheck
     QStringList columns;
 };
 
+// A value as a connection string holds it ("dbq=VALUE"): as it is, or, when it holds ";",
+// begins with "{" or begins or ends with a blank, in braces with each "}" in it doubled.
+QString connectionValue(const QString &value);
+
 class Recordset;
 class ConnectionPrivate;
 
@@ -99,8 +103,8 @@ public:
     // value of another column that cannot be is a field failure (see Recordset::Fields). Any
     // other table is read when a query first needs it, with none of its columns checked.
     void setTablesReadAtOpen(const QList<TableCheck> &tables);
-    // connectionString names the file with "dbq=<path>". Fails (false, lastError) when the
-    // file is missing, is no Jet 4 database, its password is not `password`, its catalog or
+    // connectionString names the file with "dbq=<path>" (see connectionValue). Fails (false,
+    // lastError) when the file is missing, is no Jet 4 database, its password is not `password`, its catalog or
     // one of the tables read at open is damaged, or none of those tables is there. A file found changed when a query runs
     // (touched, put in place of the old one, edited in Access) is opened again in the same
     // way, with the same password, and the query goes on with what it holds now.

@@ -48,7 +48,8 @@ ClsDBaza::Detail failureOf(const Adodb::Error &error, const DbSettings &settings
 
 ClsDBaza::ClsDBaza(const QString &programFolder, const DbSettings &settings, QObject *parent)
     : QObject(parent)
-    , ConnectStr(u"Driver={Microsoft Access Driver (*.mdb)};dbq="_s + programFolder + u"/morenda.mdb"_s)
+    , ConnectStr(u"Driver={Microsoft Access Driver (*.mdb)};dbq="_s
+                 + Adodb::connectionValue(programFolder + u"/morenda.mdb"_s))
     , m_settings(settings)
     , m_programFolder(programFolder)
 {

@@ -8,19 +8,55 @@ namespace Adodb {
 
 namespace {
 
-// The value of dbq= in a connection string, or empty.
+// The value of dbq= in a connection string, or empty. A value in braces (see
+// connectionValue) runs to its closing brace, ";" and "=" included.
 QString databasePath(const QString &connectionString)
 {
-    const QStringList parts = connectionString.split(u';');
-    for (const QString &part : parts) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq > 0 && part.left(eq).trimmed().compare(u"dbq"_s, Qt::CaseInsensitive) == 0)
-            return part.mid(eq + 1).trimmed();
+    const QStringView text(connectionString);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf(u';', at);
+        if (end < 0)
+            end = text.size();
+        const qsizetype eq = text.indexOf(u'=', at);
+        if (eq <= at || eq > end) {
+            at = end + 1;
+            continue;
+        }
+        const bool isPath = text.sliced(at, eq - at).trimmed().compare(u"dbq"_s, Qt::CaseInsensitive) == 0;
+        qsizetype start = eq + 1;
+        while (start < end && text.at(start).isSpace())
+            ++start;
+        QString value;
+        if (start < text.size() && text.at(start) == u'{') {
+            qsizetype i = start + 1;
+            for (; i < text.size(); ++i) {
+                if (text.at(i) == u'}' && (i + 1 >= text.size() || text.at(i + 1) != u'}'))
+                    break;
+                if (text.at(i) == u'}')
+                    ++i;
+                value += text.at(i);
+            }
+            end = text.indexOf(u';', i);
+            if (end < 0)
+                end = text.size();
+        } else {
+            value = text.sliced(start, end - start).trimmed().toString();
+        }
+        if (isPath)
+            return value;
+        at = end + 1;
     }
     return {};
 }
 
 } // namespace
+
+QString connectionValue(const QString &value)
+{
+    const bool plain = !value.contains(u';') && !value.startsWith(u'{') && value.trimmed() == value;
+    return plain ? value : u'{' + QString(value).replace(u'}', u"}}"_s) + u'}';
+}
 
 Result<std::shared_ptr<const TableData>> ConnectionPrivate::table(const QString &name)
 {

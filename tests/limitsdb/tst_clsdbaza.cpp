@@ -82,6 +82,8 @@ class TestClsDBaza final : public QObject
 
 private slots:
     void connectionString();
+    void folderNamesInTheConnectionString_data();
+    void folderNamesInTheConnectionString();
     void connectDisconnectStates();
     void refusedFiles_data();
     void refusedFiles();
@@ -104,6 +106,30 @@ void TestClsDBaza::connectionString()
     const ClsDBaza db(u"/opt/skola"_s, DbSettings{});
     QCOMPARE(db.ConnectStr, u"Driver={Microsoft Access Driver (*.mdb)};dbq=/opt/skola/morenda.mdb"_s);
     QVERIFY(!db.IsConnected());
+}
+
+void TestClsDBaza::folderNamesInTheConnectionString_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << u"skola"_s;
+    QTest::newRow("semicolon") << u"škola; 7.A"_s;
+    QTest::newRow("braces") << u"{skola}"_s;
+    QTest::newRow("closing brace and semicolon") << u"a}b;c"_s;
+    QTest::newRow("another key in the name") << u"x;dbq=y"_s;
+    QTest::newRow("leading blank") << u" skola"_s;
+}
+
+// Any folder name leads to the folder's database, whatever the connection string is made of.
+void TestClsDBaza::folderNamesInTheConnectionString()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(name));
+    const QString folder = dir.filePath(name);
+    QVERIFY(MdbWriter::writeDatabase(soundDatabase(), QDir(folder).filePath(u"morenda.mdb"_s)));
+    ClsDBaza db(folder, DbSettings{u"admin"_s, kPassword});
+    QVERIFY2(db.Connect(), qPrintable(db.FailureDetail()));
+    db.Disconnect();
 }
 
 void TestClsDBaza::connectDisconnectStates()
