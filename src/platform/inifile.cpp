@@ -60,8 +60,12 @@ QByteArray withValues(const QByteArray &ini, const QByteArray &group,
     qsizetype insertAt = -1;
     bool inGroup = false;
     bool firstGroup = false;
+    // A byte order mark, as editors on Windows save UTF-8 (and QSettings passes over), is no
+    // part of the first line.
+    const QByteArray byteOrderMark = "\xEF\xBB\xBF";
     for (const QByteArray &line : linesOf(ini)) {
-        const QByteArray trimmed = line.trimmed();
+        const QByteArray trimmed =
+            (kept.isEmpty() && line.startsWith(byteOrderMark) ? line.sliced(byteOrderMark.size()) : line).trimmed();
         if (isGroupHeader(trimmed)) {
             inGroup = trimmed.mid(1, trimmed.size() - 2).trimmed() == group;
             firstGroup = inGroup && insertAt < 0;

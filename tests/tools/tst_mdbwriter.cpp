@@ -776,6 +776,9 @@ void TestMdbWriter::outputsNeverReplaced_data()
             << option << u"file"_s << true << 1 << failed;
         QTest::addRow("%s over a file", qPrintable(option)) << option << u"file"_s << false << 0 << QString();
     }
+    // As Windows' editors save UTF-8: the group is still the file's first line.
+    QTest::newRow("--settings over a file with a byte order mark") << u"--settings"_s << u"marked file"_s << false << 0
+                                                                  << QString();
 }
 
 void TestMdbWriter::outputsNeverReplaced()
@@ -792,7 +795,9 @@ void TestMdbWriter::outputsNeverReplaced()
     const QByteArray native = QFile::encodeName(target);
     // The settings of a school: the database's group, then the school's own, which --settings
     // keeps as it is.
-    const QByteArray before = "[database]\r\nuser=admin\r\n\r\n[school]\r\nname=\"Z\xC5\xA0 Mierov\xC3\xA1\"\r\n";
+    const QByteArray before = QByteArray(there == u"marked file" ? "\xEF\xBB\xBF" : "")
+                              + "[database]\r\nuser=admin\r\npassword=stare\r\n\r\n[school]\r\nname=\"Z\xC5\xA0 "
+                                "Mierov\xC3\xA1\"\r\n";
     if (there == u"fifo") {
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
     } else if (there == u"folder") {
@@ -833,7 +838,12 @@ void TestMdbWriter::outputsNeverReplaced()
             QCOMPARE(settings.value(u"school/name"_s).toString(), u"ZŠ Mierová"_s);
             QFile written(target);
             QVERIFY(written.open(QIODevice::ReadOnly));
-            QVERIFY(written.readAll().endsWith("\r\n\r\n[school]\r\nname=\"Z\xC5\xA0 Mierov\xC3\xA1\"\r\n"));
+            const QByteArray bytes = written.readAll();
+            QVERIFY(bytes.endsWith("\r\n\r\n[school]\r\nname=\"Z\xC5\xA0 Mierov\xC3\xA1\"\r\n"));
+            // Only the two lines of [database] changed, in the group where they were.
+            QVERIFY(bytes.startsWith(before.first(before.indexOf("user="))));
+            QCOMPARE(bytes.count("[database]"), 1);
+            QVERIFY(!bytes.contains("stare"));
         }
         return;
     }
