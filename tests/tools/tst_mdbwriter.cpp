@@ -705,24 +705,31 @@ void TestMdbWriter::csvRefusals()
 
 void TestMdbWriter::commandLine_data()
 {
-    QTest::addColumn<QStringList>("options"); // @DIR@ is the folder, @CSV@ a good table
+    QTest::addColumn<QStringList>("options"); // @DIR@ is the folder, @OUT@ the database, @CSV@ a good table
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("storedPassword");
     QTest::addColumn<QString>("message");
 
     const QString pw = u"Tajné-Heslo7"_s;
-    QTest::newRow("password on the command line") << QStringList{u"--password"_s, pw, u"@CSV@"_s} << 0 << pw << QString();
-    QTest::newRow("password from a file") << QStringList{u"--password-file"_s, u"@DIR@/heslo.txt"_s, u"@CSV@"_s} << 0 << pw << QString();
-    QTest::newRow("no password") << QStringList{u"@CSV@"_s} << 0 << QString() << QString();
-    QTest::newRow("password too long") << QStringList{u"--password"_s, pw + pw, u"@CSV@"_s} << 1 << QString() << u"24 characters long, more than 20"_s;
-    QTest::newRow("both password options") << QStringList{u"--password"_s, pw, u"--password-file"_s, u"@DIR@/heslo.txt"_s, u"@CSV@"_s}
+    QTest::newRow("password on the command line") << QStringList{u"-o"_s, u"@OUT@"_s, u"--password"_s, pw, u"@CSV@"_s} << 0 << pw << QString();
+    QTest::newRow("password from a file") << QStringList{u"-o"_s, u"@OUT@"_s, u"--password-file"_s, u"@DIR@/heslo.txt"_s, u"@CSV@"_s} << 0 << pw << QString();
+    QTest::newRow("no password") << QStringList{u"-o"_s, u"@OUT@"_s, u"@CSV@"_s} << 0 << QString() << QString();
+    QTest::newRow("password too long") << QStringList{u"-o"_s, u"@OUT@"_s, u"--password"_s, pw + pw, u"@CSV@"_s} << 1 << QString() << u"24 characters long, more than 20"_s;
+    QTest::newRow("both password options") << QStringList{u"-o"_s, u"@OUT@"_s, u"--password"_s, pw, u"--password-file"_s, u"@DIR@/heslo.txt"_s, u"@CSV@"_s}
                                            << 1 << QString() << u"either --password or --password-file"_s;
-    QTest::newRow("missing password file") << QStringList{u"--password-file"_s, u"@DIR@/nie.txt"_s, u"@CSV@"_s} << 1 << QString()
+    QTest::newRow("missing password file") << QStringList{u"-o"_s, u"@OUT@"_s, u"--password-file"_s, u"@DIR@/nie.txt"_s, u"@CSV@"_s} << 1 << QString()
                                            << u"cannot read the password file @DIR@/nie.txt"_s;
-    QTest::newRow("missing table file") << QStringList{u"--password"_s, pw, u"@DIR@/Chyba.csv"_s} << 1 << QString()
+    QTest::newRow("missing table file") << QStringList{u"-o"_s, u"@OUT@"_s, u"--password"_s, pw, u"@DIR@/Chyba.csv"_s} << 1 << QString()
                                         << u"@DIR@/Chyba.csv: cannot read the file"_s;
-    QTest::newRow("no table") << QStringList{u"--password"_s, pw} << 1 << QString() << u"no table"_s;
-    QTest::newRow("unknown option") << QStringList{u"--heslo"_s, pw, u"@CSV@"_s} << 1 << QString() << u"unknown option --heslo"_s;
+    QTest::newRow("no table") << QStringList{u"-o"_s, u"@OUT@"_s, u"--password"_s, pw} << 1 << QString() << u"no table"_s;
+    QTest::newRow("settings in the database's place")
+        << QStringList{u"-o"_s, u"@OUT@"_s, u"--settings"_s, u"@OUT@"_s, u"--password"_s, pw, u"@CSV@"_s} << 1 << QString()
+        << u"-o and --settings name the same file"_s;
+    // No database holds a longer password, so settings with its digest would open none.
+    QTest::newRow("password too long for the settings")
+        << QStringList{u"--settings"_s, u"@DIR@/morenda.ini"_s, u"--password"_s, pw + pw} << 1 << QString()
+        << u"24 characters long, more than 20"_s;
+    QTest::newRow("unknown option") << QStringList{u"-o"_s, u"@OUT@"_s, u"--heslo"_s, pw, u"@CSV@"_s} << 1 << QString() << u"unknown option --heslo"_s;
 }
 
 void TestMdbWriter::commandLine()
@@ -739,15 +746,16 @@ void TestMdbWriter::commandLine()
     pwFile.close();
 
     const QString out = dir.filePath(u"out.mdb"_s);
-    QStringList args{u"-o"_s, out};
+    QStringList args;
     for (QString o : std::as_const(options))
-        args << o.replace(u"@DIR@"_s, dir.path()).replace(u"@CSV@"_s, csv);
+        args << o.replace(u"@DIR@"_s, dir.path()).replace(u"@OUT@"_s, out).replace(u"@CSV@"_s, csv);
     const Run r = run(toolPath(), args);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(!r.out.contains("Tajn") && !r.err.contains("Tajn"), "the password was printed");
     if (exitCode != 0) {
         QVERIFY2(QString::fromUtf8(r.err).contains(QString(message).replace(u"@DIR@"_s, dir.path())), r.err.constData());
         QVERIFY(!QFileInfo::exists(out));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"morenda.ini"_s)));
         return;
     }
     QCOMPARE(r.err, QByteArray());

@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
+#include "jet4/header.h"
 #include "limitsdb/passworddigest.h"
 #include "platform/inifile.h"
 #include "platform/regularfile.h"
@@ -56,6 +58,14 @@ int refuse(const QString &message)
 {
     std::fprintf(stderr, "morenda-mkdb: %s\n", message.toLocal8Bit().constData());
     return 1;
+}
+
+// Whether two names lead to one file: the database would be written over the settings.
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a), second(b);
+    return first.absoluteFilePath() == second.absoluteFilePath()
+           || (first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath());
 }
 
 } // namespace
@@ -111,6 +121,8 @@ int main(int argc, char *argv[])
         return refuse(u"no table; give at least one TABLE.csv"_s);
     if (out.isEmpty() && !csvFiles.isEmpty())
         return refuse(u"tables given but no database file; give it with -o OUT.mdb"_s);
+    if (!out.isEmpty() && !settingsFile.isEmpty() && sameFile(out, settingsFile))
+        return refuse(u"-o and --settings name the same file %1"_s.arg(settingsFile));
 
     if (!passwordFile.isEmpty()) {
         QFile file(passwordFile);
@@ -125,6 +137,10 @@ int main(int argc, char *argv[])
         if (password.contains(QChar::ReplacementCharacter))
             return refuse(u"the password file %1 is not valid UTF-8"_s.arg(passwordFile));
     }
+    // No database holds a longer password: settings with its digest would open none.
+    if (password.size() > Jet4::MaxPasswordLength)
+        return refuse(u"the database password is %1 characters long, more than %2"_s.arg(password.size())
+                          .arg(Jet4::MaxPasswordLength));
 
     // Everything is made before anything is written: input that cannot be stored leaves both
     // files as they were.
