@@ -58,8 +58,9 @@ std::optional<FileFault> kindFault(const QByteArray &nativePath)
 // The pupils of one file, or the reason it gives none; problems gets what is wrong with it.
 void readFile(const SheetFile::FolderEntry &entry, const Evaluation::MarkLookup &lookup, ClassOverview &overview)
 {
+    bool regular = false;
     const auto problem = [&](FileFault fault, int record = 0) {
-        overview.problems.append({entry.name, fault, record});
+        overview.problems.append({entry.name, fault, record, regular ? entry.nativePath : QByteArray()});
     };
     if (!SheetFile::headerFromFileName(entry.name)) {
         problem(FileFault::NoSheetName);
@@ -69,6 +70,7 @@ void readFile(const SheetFile::FolderEntry &entry, const Evaluation::MarkLookup 
         problem(*fault);
         return;
     }
+    regular = true;
     QFile file;
     if (RegularFile::open(file, QIODevice::ReadOnly, entry.nativePath) != FileFault::None) {
         problem(FileFault::Unreadable);

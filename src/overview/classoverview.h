@@ -44,6 +44,9 @@ struct FileProblem
     QString fileName;
     FileFault fault = FileFault::Unreadable; // said with fileFaultReason(fault, record)
     int record = 0; // DamagedRecord: the record's number, counted from 1
+    // A regular file of a sheet file's name, which a save may yet give a pupil: the path that
+    // opens it. Empty for any other.
+    QByteArray nativePath;
 };
 
 struct ClassOverview

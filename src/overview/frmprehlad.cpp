@@ -262,14 +262,19 @@ void FrmPrehlad::showClass(const Overview::ClassOverview &overview, const QStrin
 void FrmPrehlad::watch(const QString &folder)
 {
     // The folder for files made, removed and renamed; each regular file for a save appended
-    // to it, which the folder does not see. A name that is no UTF-8 cannot be watched by its
-    // QString; its changes show at the next change of the folder or at F5.
+    // to it, which the folder does not see, also one that gave no pupil yet. A name that is no
+    // UTF-8 cannot be watched by its QString; its changes show at the next change of the
+    // folder or at F5.
     QStringList paths{folder};
-    for (const Overview::PupilLine &pupil : std::as_const(m_class.pupils)) {
-        const QString path = QFile::decodeName(pupil.nativePath);
-        if (QFile::encodeName(path) == pupil.nativePath)
+    const auto watchFile = [&paths](const QByteArray &nativePath) {
+        const QString path = QFile::decodeName(nativePath);
+        if (!nativePath.isEmpty() && QFile::encodeName(path) == nativePath)
             paths << path;
-    }
+    };
+    for (const Overview::PupilLine &pupil : std::as_const(m_class.pupils))
+        watchFile(pupil.nativePath);
+    for (const Overview::FileProblem &problem : std::as_const(m_class.problems))
+        watchFile(problem.nativePath);
     paths.removeDuplicates();
     const QStringList watched = m_watcher->files() + m_watcher->directories();
     if (!watched.isEmpty())

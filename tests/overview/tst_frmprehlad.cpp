@@ -271,6 +271,8 @@ void TestFrmPrehlad::changesOfTheFolderShow_data()
     QTest::newRow("a new sheet file") << u"new"_s << u"Zeman"_s << u"1"_s;
     QTest::newRow("a save appended to a file") << u"append"_s << u"Hudák"_s << u"2"_s;
     QTest::newRow("a file removed") << u"remove"_s << u"Hudák"_s << QString();
+    // Named under the table until then: the save is the file's first whole record.
+    QTest::newRow("a save appended to a file of no whole record") << u"first record"_s << u"Zeman"_s << u"1"_s;
 }
 
 void TestFrmPrehlad::changesOfTheFolderShow()
@@ -278,16 +280,21 @@ void TestFrmPrehlad::changesOfTheFolderShow()
     QFETCH(QString, change);
     QFETCH(QString, surname);
     QFETCH(QString, records);
+    QDir folder(m_folder->path());
+    if (change == u"first record")
+        QVERIFY(ClassFolder::writeFile(folder.filePath(u"oto_zeman_7.txt"_s), QByteArray()));
     FrmPrehlad *window = openOverview();
     QVERIFY(window);
-    QDir folder(m_folder->path());
     if (change == u"new") {
         QVERIFY(ClassFolder::save(folder.path(), {ClassFolder::record(u"oto"_s, u"zeman"_s, u"7"_s, u"9"_s)}));
-    } else if (change == u"append") {
+    } else if (change == u"append" || change == u"first record") {
         // As a Save of the main window, or of another program on the same folder, appends.
-        QFile file(folder.filePath(u"peter_hudák_7.txt"_s));
+        const bool first = change == u"first record";
+        QFile file(folder.filePath(first ? u"oto_zeman_7.txt"_s : u"peter_hudák_7.txt"_s));
         QVERIFY(file.open(QIODevice::Append));
-        QVERIFY(file.write(ClassFolder::bytesOf({ClassFolder::record(u"peter"_s, u"hudák"_s, u"7"_s, u"9"_s)})) > 0);
+        const PupilSheet record = first ? ClassFolder::record(u"oto"_s, u"zeman"_s, u"7"_s, u"9"_s)
+                                        : ClassFolder::record(u"peter"_s, u"hudák"_s, u"7"_s, u"9"_s);
+        QVERIFY(file.write(ClassFolder::bytesOf({record})) > 0);
     } else {
         QVERIFY(folder.remove(u"peter_hudák_7.txt"_s));
     }
