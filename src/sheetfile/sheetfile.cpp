@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -325,7 +326,7 @@ bool ValueReader::refill()
     return true;
 }
 
-void ValueReader::skip(bool lineEnds)
+void ValueReader::skipBlanks(bool lineEnds)
 {
     while (fill()) {
         const char *p = m_cur;
@@ -347,9 +348,9 @@ bool ValueReader::atEnd()
     return peek() < 0;
 }
 
-// Consumes what ends a value: a comma, a line end (CR LF, a lone CR or LF) or the end of
-// the file.
-void ValueReader::takeSeparator()
+// takeSeparator() at the last byte of the buffer or at the end of the file, where a CR's LF
+// may come with the next chunk.
+void ValueReader::takeLastSeparator()
 {
     m_afterComma = false;
     const int c = take();
@@ -431,8 +432,9 @@ bool ValueReader::next(Value *value)
         const char *begin = m_cur;
         const char *end = m_end;
         if (c == '"') {
-            const auto *quote = static_cast<const char *>(std::memchr(begin + 1, '"', std::size_t(end - begin - 1)));
-            const char *p = quote ? quote + 1 : end;
+            // A text is short: a plain scan reaches its closing quote sooner than a call of memchr.
+            const char *quote = std::find(begin + 1, end, '"');
+            const char *p = quote == end ? end : quote + 1;
             while (p != end && !isSeparator(*p))
                 ++p;
             if (p != end) {

@@ -93,9 +93,32 @@ private:
     // True when a byte is ready in the buffer, reading the next chunk when it ran out.
     bool fill() { return m_cur != m_end || refill(); }
     bool refill();
-    void skip(bool lineEnds);
+    // Passes over spaces and tabs, and line ends too when lineEnds.
+    void skip(bool lineEnds)
+    {
+        // Every blank and line end lies at or below the space: a value's first byte is
+        // told from them with one comparison.
+        if (m_cur != m_end && static_cast<unsigned char>(*m_cur) > ' ')
+            return;
+        skipBlanks(lineEnds);
+    }
+    void skipBlanks(bool lineEnds);
     bool takeUntil(QByteArray *bytes, bool quoteEnds);
-    void takeSeparator();
+    // Consumes what ends a value: a comma, a line end (CR LF, a lone CR or LF) or the end
+    // of the file.
+    void takeSeparator()
+    {
+        // A separator whose line end cannot run on into the next buffer is taken here.
+        if (m_end - m_cur >= 2) {
+            const char c = *m_cur++;
+            m_afterComma = c == ',';
+            if (c == '\r' && *m_cur == '\n')
+                ++m_cur;
+            return;
+        }
+        takeLastSeparator();
+    }
+    void takeLastSeparator();
 
     QIODevice &m_device;
     QByteArray m_buffer;
