@@ -22,31 +22,34 @@ struct CodePageTables
     std::array<quint8, 0x10000> fromUnicode{};
     bool storesNul = false;
 
-    CodePageTables()
-    {
-        for (int b = 0; b < 256; ++b) {
-            QStringDecoder decoder(CodePage);
-            const char byte = char(b);
-            const QString c = decoder.decode(QByteArrayView(&byte, 1));
-            toUnicode[std::size_t(b)] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
-        }
-        // A character is stored as the byte the converter gives it, and only when that byte
-        // reads back as the same character.
-        for (int b = 0; b < 256; ++b) {
-            const char16_t c = toUnicode[std::size_t(b)];
-            if (c == QChar::ReplacementCharacter || fromUnicode[c] != 0 || (c == 0 && storesNul))
-                continue;
-            QStringEncoder encoder(CodePage);
-            const QByteArray bytes = encoder.encode(QStringView(&c, 1));
-            if (encoder.hasError() || bytes.size() != 1 || toUnicode[quint8(bytes.at(0))] != c)
-                continue;
-            if (c == 0)
-                storesNul = bytes.at(0) == 0;
-            else
-                fromUnicode[c] = quint8(bytes.at(0));
-        }
-    }
+    CodePageTables();
 };
+
+// Out of line, so that codePage() stays small enough to be inlined into the decoder's loop.
+Q_NEVER_INLINE CodePageTables::CodePageTables()
+{
+    for (int b = 0; b < 256; ++b) {
+        QStringDecoder decoder(CodePage);
+        const char byte = char(b);
+        const QString c = decoder.decode(QByteArrayView(&byte, 1));
+        toUnicode[std::size_t(b)] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
+    }
+    // A character is stored as the byte the converter gives it, and only when that byte
+    // reads back as the same character.
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = toUnicode[std::size_t(b)];
+        if (c == QChar::ReplacementCharacter || fromUnicode[c] != 0 || (c == 0 && storesNul))
+            continue;
+        QStringEncoder encoder(CodePage);
+        const QByteArray bytes = encoder.encode(QStringView(&c, 1));
+        if (encoder.hasError() || bytes.size() != 1 || toUnicode[quint8(bytes.at(0))] != c)
+            continue;
+        if (c == 0)
+            storesNul = bytes.at(0) == 0;
+        else
+            fromUnicode[c] = quint8(bytes.at(0));
+    }
+}
 
 const CodePageTables &codePage()
 {
