@@ -401,7 +401,7 @@ PasteResult Table::paste(int row, int column, const QList<QStringList> &block)
     PasteResult result;
     for (qsizetype line = 0; line < block.size(); ++line) {
         const QStringList &cells = block.at(line);
-        const int target = row + int(line);
+        int target = row + int(line);
         if (target >= rowCount()) {
             // Beyond the last pupil, a line is a new pupil when it gives a name.
             bool named = false;
@@ -412,7 +412,8 @@ PasteResult Table::paste(int row, int column, const QList<QStringList> &block)
                                                     [](const QString &cell) { return !cell.trimmed().isEmpty(); }));
                 continue;
             }
-            addRow(QString(), QString(), true);
+            // Lines left out add no row: the pupil comes right after the last one.
+            target = addRow(QString(), QString(), true);
             ++result.rowsAdded;
         }
         for (qsizetype k = 0; k < cells.size(); ++k) {

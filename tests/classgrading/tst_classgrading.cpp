@@ -419,6 +419,17 @@ void TestClassGrading::pasteOntoInputs()
     QCOMPARE(table.text(0, col(Kind::Performance, 0)), u"9"_s);
     QCOMPARE(table.text(2, col(Kind::Performance, 0)), u"9,5"_s);
     QCOMPARE(table.text(2, col(Kind::AthleticsMark, 0)), u"1"_s);
+
+    // Pasted onto the line for a new pupil: a line of no name adds no row, and the named line
+    // after it is the next pupil, right after the last one.
+    const QList<QStringList> more{{QString()}, {QString(), QString(), u"10"_s}, {u"Pavol"_s, u"Malý"_s, u"9"_s}};
+    pasted = table.paste(table.rowCount(), col(Kind::Meno), more);
+    QCOMPARE(pasted.rowsAdded, 1);
+    QCOMPARE(pasted.refused, 1);
+    QCOMPARE(pasted.pasted, 3);
+    QCOMPARE(table.rowCount(), 4);
+    QCOMPARE(ClassGrading::pupilName(table.row(3)), u"Pavol Malý"_s);
+    QCOMPARE(table.text(3, col(Kind::Performance, 0)), u"9"_s);
 }
 
 void TestClassGrading::classListOfRows()
