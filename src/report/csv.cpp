@@ -2,6 +2,8 @@
 
 #include <csv.h>
 
+#include <algorithm>
+
 namespace Csv {
 
 QByteArray field(const QString &value)
@@ -36,14 +38,14 @@ struct Reading
     const RecordReader *record = nullptr;
     QStringList fields;
     int line = 1;       // the line the parser stands on
-    int recordLine = 0; // the line the current record began on
+    int recordLine = 0; // the line the record under way began on; 0 between records
     bool stopped = false;
 };
 
 void onField(void *s, size_t len, void *data)
 {
     auto *reading = static_cast<Reading *>(data);
-    if (reading->fields.isEmpty())
+    if (reading->recordLine == 0)
         reading->recordLine = reading->line;
     reading->fields.append(QString::fromUtf8(static_cast<const char *>(s), qsizetype(len)));
 }
@@ -54,6 +56,13 @@ void onRecord(int, void *data)
     if (!reading->stopped && !(*reading->record)(reading->recordLine, reading->fields))
         reading->stopped = true;
     reading->fields.clear();
+    reading->recordLine = 0;
+}
+
+// Whether a line holds nothing the parser takes for the start of a record.
+bool isBlankLine(QByteArrayView line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 int isBlank(unsigned char c)
@@ -82,7 +91,14 @@ std::optional<int> read(QByteArrayView utf8, const ReadRules &rules, const Recor
         qsizetype next = utf8.indexOf('\n', pos);
         next = next < 0 ? utf8.size() : next + 1;
         const size_t length = size_t(next - pos);
+        // A record under way began on this line unless it began before it; the line is its
+        // beginning even when its first field ends on a later line, or never.
+        const bool begunHere = reading.recordLine == 0;
+        if (begunHere)
+            reading.recordLine = reading.line;
         failed = csv_parse(&parser, utf8.data() + pos, length, onField, onRecord, &reading) != length;
+        if (!failed && begunHere && isBlankLine(utf8.sliced(pos, next - pos)))
+            reading.recordLine = 0; // a blank line begins nothing
         pos = next;
         ++reading.line;
     }

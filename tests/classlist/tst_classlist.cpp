@@ -102,6 +102,13 @@ void TestClassList::damagedLists_data()
     QTest::newRow("year 4") << header + "Jan;Chovanec;7\r\nEva;Mala;4\r\n" << 3 << int(TextNo::ClassListBadYear);
     QTest::newRow("two years") << header + "Jan;Chovanec;7\r\nEva;Mala;8\r\n" << 3 << int(TextNo::ClassListTwoYears);
     QTest::newRow("open quote") << header + "Jan;\"Chovanec;7\r\n" << 2 << int(TextNo::ClassListDamaged);
+    // A fault in the first field of a line is that line's, not the line before it.
+    QTest::newRow("quote inside a first name") << header + "Jan;Chovanec;7\r\nE\"va;Mala;7\r\n" << 3
+                                               << int(TextNo::ClassListDamaged);
+    QTest::newRow("open quote at a line's start") << header + "Jan;Chovanec;7\r\n\"Eva;Mala;7\r\n" << 3
+                                                  << int(TextNo::ClassListDamaged);
+    QTest::newRow("after blank lines") << header + "Jan;Chovanec;7\r\n\r\n  \r\nE\"va;Mala;7\r\n" << 5
+                                       << int(TextNo::ClassListDamaged);
 }
 
 void TestClassList::damagedLists()
