@@ -202,7 +202,8 @@ QStringList names(const QString &programFolder)
         return found;
     for (const RegularFile::Entry &entry : *entries) {
         const QString fileName = QString::fromUtf8(entry.name);
-        if (!entry.regular || !fileName.endsWith(Extension, Qt::CaseInsensitive))
+        // As pathOf() names the file: another letter case is another file, which read() never opens.
+        if (!entry.regular || !fileName.endsWith(Extension))
             continue;
         const QString name = fileName.chopped(Extension.size());
         if (isListName(name))

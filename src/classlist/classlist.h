@@ -96,7 +96,7 @@ bool write(const QString &programFolder, const List &list);
 bool exists(const QString &programFolder, const QString &name);
 
 // The names of the class lists in the program folder, in Slovak order; files of triedy/
-// that end in ".csv" in any letter case and are regular files.
+// that end in ".csv" (in small letters, as pathOf() names them) and are regular files.
 QStringList names(const QString &programFolder);
 
 // Class names in the order names() lists them: Slovak, numbers by their value ("5.B" before

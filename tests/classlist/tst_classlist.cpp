@@ -158,7 +158,13 @@ void TestClassList::listedNames()
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"triedy/fifo.csv"_s)).constData(), 0600), 0);
+    // Every name listed reads as a list: a file ending in ".CSV" is no list's file (and would
+    // list "5.A" twice).
+    QVERIFY(QFile::copy(dir.filePath(u"triedy/5.A.csv"_s), dir.filePath(u"triedy/6.A.CSV"_s)));
+    QVERIFY(QFile::copy(dir.filePath(u"triedy/5.A.csv"_s), dir.filePath(u"triedy/5.A.CSV"_s)));
     QCOMPARE(ClassList::names(dir.path()), QStringList({u"5.A"_s, u"5.B"_s, u"9.A"_s, u"10.A"_s}));
+    for (const QString &name : ClassList::names(dir.path()))
+        QVERIFY(ClassList::read(dir.path(), name).list);
 }
 
 QTEST_GUILESS_MAIN(TestClassList)
