@@ -84,12 +84,17 @@ std::optional<int> read(QByteArrayView utf8, const ReadRules &rules, const Recor
         csv_set_space_func(&parser, isBlank);
     Reading reading;
     reading.record = &record;
-    // Fed line by line, so that every record knows the line it began on.
+    // Fed line by line, so that every record knows the line it began on. A line ends in
+    // CR LF, LF or CR alone (as older spreadsheets of the Mac save text), as libcsv ends a record.
     qsizetype pos = 0;
     bool failed = false;
     while (pos < utf8.size() && !failed && !reading.stopped) {
-        qsizetype next = utf8.indexOf('\n', pos);
-        next = next < 0 ? utf8.size() : next + 1;
+        qsizetype next = pos;
+        while (next < utf8.size() && utf8.at(next) != '\n' && utf8.at(next) != '\r')
+            ++next;
+        if (next + 1 < utf8.size() && utf8.at(next) == '\r' && utf8.at(next + 1) == '\n')
+            ++next;
+        next = std::min(next + 1, utf8.size());
         const size_t length = size_t(next - pos);
         // A record under way began on this line unless it began before it; the line is its
         // beginning even when its first field ends on a later line, or never.

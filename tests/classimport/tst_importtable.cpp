@@ -81,6 +81,9 @@ void TestImportTable::textFiles_data()
                                                 << char16_t(0) << Pupils;
     QTest::newRow("Windows-1250, semicolons") << windows1250(semicolons) << Encoding::Windows1250 << u';'
                                               << char16_t(0) << Pupils;
+    // As older spreadsheets of the Mac save text: CR alone ends a line.
+    QTest::newRow("UTF-8, semicolons, CR") << QString(semicolons).replace(u"\r\n"_s, u"\r"_s).toUtf8() << Encoding::Utf8
+                                           << u';' << char16_t(0) << Pupils;
     QTest::newRow("UTF-8, tabs, LF") << tabs.toUtf8() << Encoding::Utf8 << u'\t' << char16_t(0) << Pupils;
     QTest::newRow("Windows-1250, tabs") << windows1250(tabs) << Encoding::Windows1250 << u'\t' << char16_t(0) << Pupils;
     QTest::newRow("UTF-16, tabs (Unicode text)") << utf16(tabs) << Encoding::Utf16 << u'\t' << char16_t(0) << Pupils;
