@@ -9,7 +9,9 @@ namespace Csv {
 QByteArray field(const QString &value)
 {
     QByteArray bytes = value.toUtf8();
-    const bool quoted = bytes.contains(';') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r');
+    // Blanks around a field are kept only in quotes: a reader drops them from an unquoted one.
+    const bool quoted = bytes.contains(';') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')
+                        || bytes.startsWith(' ') || bytes.endsWith(' ') || bytes.startsWith('\t') || bytes.endsWith('\t');
     if (!quoted)
         return bytes;
     bytes.replace("\"", "\"\"");

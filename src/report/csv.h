@@ -10,8 +10,9 @@
 
 // CSV as the spreadsheets of Slovak schools open it: UTF-8 with a byte order mark, ";"
 // between fields, CR LF after every line (the last one included). A field is quoted only
-// when it holds ";", a double quote or a line break, with its quotes doubled. The bytes
-// depend on nothing but the fields: not on the locale, not on where they are written.
+// when it holds ";", a double quote or a line break, or begins or ends with a blank or a tab
+// (which a reader drops from an unquoted field), with its quotes doubled. The bytes depend on
+// nothing but the fields: not on the locale, not on where they are written.
 namespace Csv {
 
 // One field as it stands in a line.

@@ -67,7 +67,9 @@ void TestClassList::writtenAndReadBack()
     const ClassList::List list{u"7.A"_s,
                                {{u"Ján"_s, u"Chovanec"_s, u"7"_s},
                                 {u"Zuzana"_s, u"Horváthová-Kišš"_s, u"7"_s},
-                                {u"Ľudo; st."_s, u"Šťastný \"Ďuri\""_s, u"7"_s}}};
+                                {u"Ľudo; st."_s, u"Šťastný \"Ďuri\""_s, u"7"_s},
+                                // Names as typed, with a blank before or after: read back as written.
+                                {u"Eva "_s, u" Malá"_s, u"7"_s}}};
     QVERIFY(ClassList::write(dir.path(), list));
     QFile file(dir.filePath(u"triedy/7.A.csv"_s));
     QVERIFY(file.open(QIODevice::ReadOnly));
