@@ -44,6 +44,11 @@ void Cells::fillDown(int row, int column, int lastRow)
     const auto top = m_rows.find(row);
     if (top == m_rows.end() || column >= top->second.size() || column < 0)
         return;
+    std::map<int, int> &merged = m_merged[column];
+    const auto after = merged.lower_bound(row);
+    if ((after != merged.end() && after->first <= lastRow) || (after != merged.begin() && std::prev(after)->second >= row))
+        return;
+    merged.emplace(row, lastRow);
     const QString value = top->second.at(column);
     for (auto it = std::next(top); it != m_rows.end() && it->first <= lastRow; ++it) {
         QStringList &cells = it->second;

@@ -23,13 +23,16 @@ public:
 
     // The value of a merged cell (or of an HTML cell spanning rows) in the same column of the
     // rows below it down to lastRow, where those rows hold a value of their own and the cell
-    // is empty: a class written once beside all of its pupils.
+    // is empty: a class written once beside all of its pupils. A merge that overlaps one filled
+    // before in its column is left out (no spreadsheet writes such), so that a file of many
+    // merges over the same rows costs no more than one.
     void fillDown(int row, int column, int lastRow);
 
     QList<Row> rows() const;
 
 private:
     std::map<int, QStringList> m_rows;
+    std::map<int, std::map<int, int>> m_merged; // by column: the first and last rows filled down
     bool m_full = false;
 };
 
