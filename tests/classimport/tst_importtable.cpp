@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -353,14 +352,15 @@ void TestImportTable::hostileFiles()
 
 void TestImportTable::manyMerges()
 {
-    // The class written once over its 20,000 pupils, and merged there 50,000 times: read at
-    // once (the same rows filled each time took half a minute), the first merge taken.
+    // The class written once over its 20,000 pupils, and merged there 500,000 times: read at
+    // once, the first merge taken. Filling the same rows again for each merge held the reading
+    // for minutes, past the test's time limit.
     QByteArray sheet = "<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>7.A</t></is></c></row>";
     for (int r = 2; r <= 20000; ++r)
         sheet += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"B" + QByteArray::number(r)
                  + "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
     sheet += "</sheetData><mergeCells>";
-    for (int i = 0; i < 50000; ++i)
+    for (int i = 0; i < 500000; ++i)
         sheet += i == 1 ? "<mergeCell ref=\"A1:A2\"/>" : "<mergeCell ref=\"A1:A20000\"/>";
     sheet += "</mergeCells></worksheet>";
     const QByteArray bytes = Workbooks::zip(
@@ -368,10 +368,7 @@ void TestImportTable::manyMerges()
          {u"xl/_rels/workbook.xml.rels"_s,
           R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
          {u"xl/worksheets/sheet1.xml"_s, sheet}});
-    QElapsedTimer timer;
-    timer.start();
     const ImportTable::Read read = ImportTable::fromBytes(bytes);
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(read.table, qPrintable(read.fault));
     QCOMPARE(read.table->rows.size(), 20000);
     QCOMPARE(read.table->rows.last().cells, (QStringList{u"7.A"_s, u"x"_s}));
