@@ -7,6 +7,7 @@
 
 #include "evaluation/sheetlists.h"
 #include "report/pupilnames.h"
+#include "sheetfile/sheetfile.h"
 #include "texts/textnumbers.h"
 #include "texts/texttable.h"
 
@@ -89,8 +90,8 @@ int mostUsed(const QList<PupilSheet> &records, Rows<int> PupilSheet::*choices, i
 
 QString recordKey(const QString &meno, const QString &priezvisko, const QString &rocnik)
 {
-    // As a read compares them: the names lower-cased, the year as it is.
-    return meno.toLower() + u'\n' + priezvisko.toLower() + u'\n' + rocnik;
+    // As a read compares them: the names letter case aside, the year as it is.
+    return SheetFile::nameKey(meno, priezvisko) + u'\n' + rocnik;
 }
 
 } // namespace

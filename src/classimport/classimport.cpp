@@ -276,7 +276,7 @@ Outcome apply(const ImportTable::Table &table, const Mapping &mapping, const QSt
             pupilsOf.append(QHash<QString, int>());
         }
         QHash<QString, int> &seen = pupilsOf[*it];
-        const QString key = meno.toLower() + u'\n' + priezvisko.toLower();
+        const QString key = SheetFile::nameKey(meno, priezvisko);
         if (const auto first = seen.constFind(key); first != seen.cend()) {
             refuse(LoadText(TextNo::ImportTwice).arg(name).arg(*first));
             continue;

@@ -97,7 +97,7 @@ void readFile(const SheetFile::FolderEntry &entry, const Evaluation::MarkLookup 
         if (name != entry.name)
             continue;
         // The names as a read compares them; the year is part of the file name as it is.
-        const QString key = r.txtMeno.toLower() + u'\n' + r.txtPriezvisko.toLower() + u'\n' + r.txtRocnik;
+        const QString key = SheetFile::nameKey(r.txtMeno, r.txtPriezvisko) + u'\n' + r.txtRocnik;
         auto it = pupilOfName.constFind(key);
         if (it == pupilOfName.cend()) {
             it = pupilOfName.insert(key, pupils.size());

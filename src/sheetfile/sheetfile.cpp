@@ -166,12 +166,18 @@ private:
     Value m_scratch;
 };
 
+// How a read compares a name: in lower case.
+QString lowered(const QString &name)
+{
+    return name.toLower();
+}
+
 // The header a record must match: the names lower-cased once for the whole file.
 struct Key
 {
     Key(const QString &meno, const QString &priezvisko, const QString &rocnik)
-        : meno(meno.toLower())
-        , priezvisko(priezvisko.toLower())
+        : meno(lowered(meno))
+        , priezvisko(lowered(priezvisko))
         , rocnik(rocnik)
     {
     }
@@ -185,9 +191,9 @@ struct Key
 };
 
 // A name the writer stored is lower-cased already, so it is compared as it stands first.
-bool sameName(const QString &name, const QString &lowered)
+bool sameName(const QString &name, const QString &loweredName)
 {
-    return name == lowered || name.toLower() == lowered;
+    return name == loweredName || lowered(name) == loweredName;
 }
 
 bool matches(const QString &meno, const QString &priezvisko, const QString &rocnik, const Key &key)
@@ -544,6 +550,12 @@ RecordHistory readHistory(QIODevice &device)
 bool isRecordOf(const PupilSheet &record, const QString &meno, const QString &priezvisko, const QString &rocnik)
 {
     return matches(record.txtMeno, record.txtPriezvisko, record.txtRocnik, Key(meno, priezvisko, rocnik));
+}
+
+QString nameKey(const QString &meno, const QString &priezvisko)
+{
+    // No name holds a line break: Save refuses control characters.
+    return lowered(meno) + u'\n' + lowered(priezvisko);
 }
 
 } // namespace SheetFile

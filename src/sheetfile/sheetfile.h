@@ -173,4 +173,8 @@ RecordHistory readHistory(QIODevice &device);
 // names lower-cased, the year exactly.
 bool isRecordOf(const PupilSheet &record, const QString &meno, const QString &priezvisko, const QString &rocnik);
 
+// A pupil's first name and surname as a read compares them, letter case aside: two pairs of
+// names are the same pupil's (of one year) exactly when their keys are equal.
+QString nameKey(const QString &meno, const QString &priezvisko);
+
 } // namespace SheetFile
