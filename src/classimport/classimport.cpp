@@ -278,7 +278,7 @@ Outcome apply(const ImportTable::Table &table, const Mapping &mapping, const QSt
         QHash<QString, int> &seen = pupilsOf[*it];
         const QString key = SheetFile::nameKey(meno, priezvisko);
         if (const auto first = seen.constFind(key); first != seen.cend()) {
-            refuse(LoadText(TextNo::ImportTwice).arg(name).arg(*first));
+            refuse(LoadText(TextNo::ImportTwice).arg(name, QString::number(*first)));
             continue;
         }
         seen.insert(key, row.number);

@@ -225,7 +225,7 @@ QString describe(const QString &name, const Fault &fault)
 {
     const QString file = FolderName + u'/' + name + Extension;
     if (fault.line > 0)
-        return LoadText(TextNo::ClassListFaultAtLine).arg(file).arg(fault.line).arg(fault.reason);
+        return LoadText(TextNo::ClassListFaultAtLine).arg(file, QString::number(fault.line), fault.reason);
     return LoadText(TextNo::ClassListFault).arg(file, fault.reason);
 }
 

@@ -123,8 +123,12 @@ void TestClassList::damagedLists()
     QVERIFY(read.fault);
     QCOMPARE(read.fault->line, line);
     QCOMPARE(read.fault->reason, LoadText(reason));
-    // The file is named where the fault is said.
-    QVERIFY(ClassList::describe(u"7.A"_s, *read.fault).startsWith(u"triedy/7.A.csv"_s));
+    // The file is named where the fault is said, as it is named (a teacher's own name may hold "%1").
+    for (const QString &name : {u"7.A"_s, u"7.A %1"_s}) {
+        const QString said = ClassList::describe(name, *read.fault);
+        QVERIFY2(said.startsWith(u"triedy/"_s + name + u".csv"_s), qPrintable(said));
+        QVERIFY2(said.endsWith(LoadText(reason)), qPrintable(said));
+    }
 }
 
 void TestClassList::writeIsWholeOrNothing()
