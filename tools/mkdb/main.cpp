@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "jet4/header.h"
 #include "limitsdb/passworddigest.h"
 #include "platform/inifile.h"
 #include "platform/regularfile.h"
@@ -137,10 +136,10 @@ int main(int argc, char *argv[])
         if (password.contains(QChar::ReplacementCharacter))
             return refuse(u"the password file %1 is not valid UTF-8"_s.arg(passwordFile));
     }
-    // No database holds a longer password: settings with its digest would open none.
-    if (password.size() > Jet4::MaxPasswordLength)
-        return refuse(u"the database password is %1 characters long, more than %2"_s.arg(password.size())
-                          .arg(Jet4::MaxPasswordLength));
+    // Also for the settings alone: with the digest of a password no database holds, they
+    // would open none.
+    if (const QString tooLong = MdbWriter::passwordTooLong(password); !tooLong.isEmpty())
+        return refuse(tooLong);
 
     // Everything is made before anything is written: input that cannot be stored leaves both
     // files as they were.

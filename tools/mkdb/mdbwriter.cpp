@@ -613,10 +613,17 @@ QString typeName(const Column &column)
     return {};
 }
 
+QString passwordTooLong(const QString &password)
+{
+    if (password.size() <= Jet4::MaxPasswordLength)
+        return {};
+    return u"The database password is %1 characters long, more than %2."_s.arg(password.size()).arg(Jet4::MaxPasswordLength);
+}
+
 QByteArray databaseImage(const Database &db, QString *error)
 {
-    if (db.password.size() > Jet4::MaxPasswordLength) {
-        fail(error, u"The database password is %1 characters long, more than %2."_s.arg(db.password.size()).arg(Jet4::MaxPasswordLength));
+    if (const QString tooLong = passwordTooLong(db.password); !tooLong.isEmpty()) {
+        fail(error, tooLong);
         return {};
     }
     if (db.password.contains(QChar(0))) {

@@ -82,6 +82,10 @@ bool writeDatabase(const Database &db, const QString &path, QString *error = nul
 // The message for a file of path that could not be written whole: why, as far as it shows.
 QString cannotWrite(const QString &path);
 
+// Why no database can hold password (longer than Jet4::MaxPasswordLength), or empty when one
+// can as far as its length goes.
+QString passwordTooLong(const QString &password);
+
 // The file image writeDatabase would write; empty with *error set on input it cannot store.
 QByteArray databaseImage(const Database &db, QString *error = nullptr);
 
