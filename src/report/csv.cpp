@@ -47,8 +47,6 @@ struct Reading
 void onField(void *s, size_t len, void *data)
 {
     auto *reading = static_cast<Reading *>(data);
-    if (reading->recordLine == 0)
-        reading->recordLine = reading->line;
     reading->fields.append(QString::fromUtf8(static_cast<const char *>(s), qsizetype(len)));
 }
 
