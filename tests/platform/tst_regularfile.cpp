@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +16,26 @@ using namespace Qt::StringLiterals;
 using State = FileFault;
 
 Q_DECLARE_METATYPE(FileFault)
+
+namespace {
+
+// A name of every kind in folder: a regular file holding "abc", a folder, a FIFO, links to the
+// file and to the FIFO, and a link that leads nowhere.
+void makeEveryKind(const QString &folder)
+{
+    const QDir dir(folder);
+    QFile file(dir.filePath(u"file.txt"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    QVERIFY(dir.mkdir(u"folder.txt"_s));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"fifo.txt"_s)).constData(), 0600), 0);
+    QVERIFY(QFile::link(dir.filePath(u"fifo.txt"_s), dir.filePath(u"to-fifo.txt"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"file.txt"_s), dir.filePath(u"to-file.txt"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"gone.txt"_s), dir.filePath(u"dangling.txt"_s)));
+}
+
+} // namespace
 
 class TestRegularFile : public QObject
 {
@@ -38,15 +59,7 @@ private:
 void TestRegularFile::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QFile file(m_dir.filePath(u"file.txt"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("abc");
-    file.close();
-    QVERIFY(QDir(m_dir.path()).mkdir(u"folder.txt"_s));
-    QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(u"fifo.txt"_s)).constData(), 0600), 0);
-    QVERIFY(QFile::link(m_dir.filePath(u"fifo.txt"_s), m_dir.filePath(u"to-fifo.txt"_s)));
-    QVERIFY(QFile::link(m_dir.filePath(u"file.txt"_s), m_dir.filePath(u"to-file.txt"_s)));
-    QVERIFY(QFile::link(m_dir.filePath(u"gone.txt"_s), m_dir.filePath(u"dangling.txt"_s)));
+    makeEveryKind(m_dir.path());
 }
 
 void TestRegularFile::openByKind_data()
@@ -230,14 +243,9 @@ void TestRegularFile::wholeFileByKind()
     QFETCH(bool, written);
     QFETCH(QString, holder);
     QTemporaryDir dir;
-    QFile file(dir.filePath(u"file.txt"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("abc");
-    file.close();
-    QVERIFY(QDir(dir.path()).mkdir(u"folder.txt"_s));
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"fifo.txt"_s)).constData(), 0600), 0);
-    QVERIFY(QFile::link(dir.filePath(u"file.txt"_s), dir.filePath(u"to-file.txt"_s)));
-    QVERIFY(QFile::link(dir.filePath(u"gone.txt"_s), dir.filePath(u"dangling.txt"_s)));
+    makeEveryKind(dir.path());
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(QFile::link(dir.filePath(u"self.txt"_s), dir.filePath(u"self.txt"_s)));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
 
